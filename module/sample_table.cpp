@@ -1,0 +1,3 @@
+#include "module/sample_table.h"
+
+SampleTable sample_table;

@@ -1,0 +1,3 @@
+#include "player/song_state.h"
+
+SongState song;
