@@ -1,0 +1,41 @@
+// The ISA I/O bus: every port access goes through here, in program order, to
+// the device that decodes the port. Nobody decodes an empty port: it reads as
+// all ones and ignores writes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pc/port_device.h"
+
+namespace pc {
+
+enum class PortDirection : char { in = 'i', out = 'o' };
+
+// Sees every access after it has happened (reads with the value read).
+class PortObserver {
+ public:
+  virtual ~PortObserver() = default;
+  virtual void on_port_access(PortDirection direction, int width, uint16_t port, uint16_t value) = 0;
+};
+
+class Bus {
+ public:
+  Bus() { devices_.fill(nullptr); }
+  // Decode ports first..last (inclusive) by `device` (null unmaps them). A
+  // later map over the same ports replaces the earlier one.
+  void map(uint16_t first, uint16_t last, PortDevice* device);
+  PortDevice* device_at(uint16_t port) const { return devices_[port]; }
+  void set_observer(PortObserver* observer) { observer_ = observer; }
+
+  uint8_t in8(uint16_t port);
+  uint16_t in16(uint16_t port);
+  void out8(uint16_t port, uint8_t value);
+  void out16(uint16_t port, uint16_t value);
+
+ private:
+  std::array<PortDevice*, 0x10000> devices_;
+  PortObserver* observer_ = nullptr;
+};
+
+}  // namespace pc

@@ -1,0 +1,26 @@
+// Far addresses that name code. The program and the BIOS run as host code, so
+// the machine keeps a table from far address (segment << 16 | offset) to the
+// function that stands there; vectors hold far addresses as on a real PC.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+namespace pc {
+
+class HandlerTable {
+ public:
+  void install(uint32_t far_address, std::function<void()> handler) {
+    handlers_[far_address] = std::move(handler);
+  }
+  bool contains(uint32_t far_address) const { return handlers_.count(far_address) != 0; }
+  // Runs the code at `far_address`; an address where nothing stands is a
+  // MachineFault.
+  void call(uint32_t far_address) const;
+
+ private:
+  std::unordered_map<uint32_t, std::function<void()>> handlers_;
+};
+
+}  // namespace pc

@@ -1,0 +1,132 @@
+#include "pc/machine.h"
+
+#include <algorithm>
+
+namespace pc {
+
+namespace {
+constexpr size_t render_batch_frames = 2048;
+}
+
+Machine::Machine() : scratch_(render_batch_frames * 2) {
+  bus_.map(0x40, 0x43, &pit_);
+  bus_.map(0x20, 0x21, &pic_);
+  bus_.map(0x3C7, 0x3C9, &vga_);
+  // The BIOS's own timer handler and the empty user tick it calls.
+  handlers_.install(bios_timer_handler_far, [this] { bios_timer_interrupt(); });
+  handlers_.install(bios_user_tick_far, [] {});
+  set_vector(timer_vector, bios_timer_handler_far);
+  set_vector(user_tick_vector, bios_user_tick_far);
+}
+
+void Machine::attach_sound_card(uint16_t base_port, PortDevice* ports, SoundDevice* output) {
+  std::lock_guard guard(lock_);
+  bus_.map(base_port, static_cast<uint16_t>(base_port + 0x00F), ports);
+  bus_.map(static_cast<uint16_t>(base_port + 0x100), static_cast<uint16_t>(base_port + 0x10F), ports);
+  sound_ = output;
+  next_frame_ = now_ + (sound_ ? sound_->frame_period() : 0);
+}
+
+void Machine::bios_timer_interrupt() {
+  bios_.count_tick();
+  call_far(vector(user_tick_vector));
+  bus_.out8(pic_command_port, pic_non_specific_eoi);
+}
+
+void Machine::set_video_mode(uint8_t mode) {
+  vga_.set_mode(mode);
+  bios_.record_video_mode(mode);
+}
+
+bool Machine::interrupt_flag() const { return handler_depth_ > 0 ? handler_if_ : foreground_if_; }
+
+void Machine::disable_interrupts() {
+  lock_.lock();
+  if (handler_depth_ > 0) {
+    handler_if_ = false;
+    lock_.unlock();
+    return;
+  }
+  if (foreground_if_) {
+    foreground_if_ = false;
+    return;  // the lock stays held until the foreground sets the flag again
+  }
+  lock_.unlock();
+}
+
+void Machine::enable_interrupts() {
+  lock_.lock();
+  if (handler_depth_ > 0) {
+    handler_if_ = true;
+    deliver_timer_interrupt_if_allowed();
+    lock_.unlock();
+    return;
+  }
+  if (!foreground_if_) {
+    foreground_if_ = true;
+    deliver_timer_interrupt_if_allowed();  // a request held back meanwhile
+    lock_.unlock();                        // the hold taken by disable_interrupts
+  }
+  lock_.unlock();
+}
+
+void Machine::deliver_timer_interrupt_if_allowed() {
+  if (!pic_.irq0_pending() || pic_.irq0_in_service() || pic_.irq0_masked() || !interrupt_flag()) return;
+  pic_.acknowledge_irq0();
+  ++timer_interrupts_;
+  // The CPU clears the flag on entry; the handler's iret restores the
+  // interrupted code's flag, whatever the handler did with it.
+  const bool saved_handler_if = handler_if_;
+  ++handler_depth_;
+  handler_if_ = false;
+  struct Restore {
+    Machine& m;
+    bool saved;
+    ~Restore() {
+      --m.handler_depth_;
+      m.handler_if_ = saved;
+    }
+  } restore{*this, saved_handler_if};
+  call_far(vector(timer_vector));
+}
+
+void Machine::render_until(Time limit) {
+  // Frames at times before `limit` (an interrupt at the same time as a frame
+  // comes first, so its writes reach that frame).
+  if (!sound_) return;
+  while (next_frame_ < limit) {
+    const Time period = sound_->frame_period();
+    const uint64_t due = (limit - next_frame_ + period - 1) / period;
+    const size_t frames = static_cast<size_t>(std::min<uint64_t>(due, render_batch_frames));
+    sound_->render(scratch_.data(), frames);
+    if (sink_) sink_->on_frames(scratch_.data(), frames);
+    sound_frames_ += frames;
+    next_frame_ += frames * period;
+  }
+}
+
+void Machine::run_until(Time target) {
+  std::lock_guard guard(lock_);
+  while (true) {
+    const Time irq = pit_.next_period_end();
+    if (irq > target) {
+      render_until(target + 1);
+      now_ = target;
+      return;
+    }
+    render_until(irq);
+    now_ = irq;
+    pit_.end_period();
+    pic_.request_irq0();
+    deliver_timer_interrupt_if_allowed();
+  }
+}
+
+void Machine::run_interrupts(uint64_t count) {
+  std::lock_guard guard(lock_);
+  const uint64_t goal = timer_interrupts_ + count;
+  // With the flag clear no interrupt can come; the caller gets control back.
+  while (timer_interrupts_ < goal && interrupt_flag()) run_until(pit_.next_period_end());
+}
+
+}  // namespace pc
