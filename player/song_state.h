@@ -29,6 +29,8 @@ struct Channel {
   uint16_t trigger = 0;          // 0 nothing, 1 switch in place, 2 restart
   uint16_t voice_mode = 0;       // voice control at start: 0 once, 8 looped
   uint16_t sample_offset = 0;    // bytes; 0 means none
+
+  bool operator==(const Channel&) const = default;
 };
 
 struct SongState {
@@ -50,6 +52,8 @@ struct SongState {
   uint16_t ms_since_tick = 0;
   uint16_t bios_chain_countdown = 0;
   Channel channels[8] = {};
+
+  bool operator==(const SongState&) const = default;
 };
 
 extern SongState song;
