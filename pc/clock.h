@@ -19,4 +19,10 @@ constexpr uint64_t time_units_per_second = pit_clocks_per_second * time_units_pe
 constexpr uint64_t time_units_per_gf1_voice_slot = pit_clocks_per_second;
 constexpr uint64_t gf1_voice_slots_per_second = 617'400;
 
+// `count` events of a clock that ticks `per_second` times a second, in time
+// units, rounded down; exact (no overflow) for per_second up to 2.5e7.
+constexpr Time time_of(uint64_t count, uint64_t per_second) {
+  return count / per_second * time_units_per_second + count % per_second * time_units_per_second / per_second;
+}
+
 }  // namespace pc

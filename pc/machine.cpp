@@ -17,6 +17,7 @@ Machine::Machine() : scratch_(render_batch_frames * 2) {
   handlers_.install(bios_user_tick_far, [] {});
   set_vector(timer_vector, bios_timer_handler_far);
   set_vector(user_tick_vector, bios_user_tick_far);
+  attach_sound_card(gf1_.base_port(), &gf1_, &gf1_);
 }
 
 void Machine::attach_sound_card(uint16_t base_port, PortDevice* ports, SoundDevice* output) {

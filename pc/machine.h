@@ -13,6 +13,7 @@
 #include "pc/bus.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
+#include "pc/gf1.h"
 #include "pc/handler_table.h"
 #include "pc/memory.h"
 #include "pc/pic.h"
@@ -46,6 +47,8 @@ class Machine {
   Bios& bios() { return bios_; }
   Vga& vga() { return vga_; }
   HandlerTable& handlers() { return handlers_; }
+  // The UltraSound at port 0x210, in its slot from power-on.
+  Gf1& gf1() { return gf1_; }
 
   // The UltraSound's slot: its ports on the bus and its output on the clock.
   void attach_sound_card(uint16_t base_port, PortDevice* ports, SoundDevice* output);
@@ -96,6 +99,7 @@ class Machine {
   Dos dos_{memory_};
   Bios bios_{memory_};
   HandlerTable handlers_;
+  Gf1 gf1_{0x210};
 
   SoundDevice* sound_ = nullptr;
   AudioSink* sink_ = nullptr;

@@ -1,0 +1,94 @@
+#include "host/audio_output.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "host/emulated_pc.h"
+
+namespace host {
+
+namespace {
+uint64_t monotonic_ns() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+constexpr size_t frames_per_run = 64;  // about 2 ms of card output per step
+}  // namespace
+
+AudioOutput::~AudioOutput() { stop(); }
+
+bool AudioOutput::start(int device_buffer_frames) {
+  machine_.set_audio_sink(this);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(device_buffer_frames);
+    want.callback = &AudioOutput::callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  }
+  if (device_ == 0) {
+    error_ = SDL_GetError();
+    running_ = true;
+    clock_thread_ = std::thread([this] { run_wall_clock(); });
+    return false;
+  }
+  running_ = true;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioOutput::stop() {
+  if (!running_) return;
+  running_ = false;
+  if (device_) {
+    SDL_CloseAudioDevice(device_);  // waits for a running callback
+    device_ = 0;
+  }
+  if (clock_thread_.joinable()) clock_thread_.join();
+  machine_.set_audio_sink(nullptr);
+  if (stream_) SDL_FreeAudioStream(stream_);
+  stream_ = nullptr;
+}
+
+void AudioOutput::on_frames(const int16_t* interleaved, size_t frames) {
+  if (!device_) return;  // silent: the wall clock only keeps time
+  const int rate = sound_rate_hz(machine_);
+  if (!stream_ || rate != stream_rate_) {
+    if (stream_) SDL_FreeAudioStream(stream_);
+    stream_ = SDL_NewAudioStream(AUDIO_S16SYS, 2, rate, obtained_.format, obtained_.channels, obtained_.freq);
+    stream_rate_ = rate;
+  }
+  if (stream_) SDL_AudioStreamPut(stream_, interleaved, static_cast<int>(frames * 4));
+}
+
+void AudioOutput::callback(void* self, Uint8* out, int bytes) { static_cast<AudioOutput*>(self)->fill(out, bytes); }
+
+void AudioOutput::fill(Uint8* out, int bytes) {
+  const uint64_t now = monotonic_ns();
+  const uint64_t buffer_ns = static_cast<uint64_t>(obtained_.samples) * 1'000'000'000ull / obtained_.freq;
+  if (callbacks_++ > 8 && now - last_callback_ns_ > buffer_ns * 2) ++late_callbacks_;
+  last_callback_ns_ = now;
+  std::lock_guard guard(machine_.lock());
+  while (!stream_ || SDL_AudioStreamAvailable(stream_) < bytes) {
+    const pc::SoundDevice* card = machine_.sound_output();
+    machine_.run_for(card ? card->frame_period() * frames_per_run : pc::time_units_per_second / 500);
+  }
+  const int got = SDL_AudioStreamGet(stream_, out, bytes);
+  if (got < bytes) std::memset(out + std::max(got, 0), 0, static_cast<size_t>(bytes - std::max(got, 0)));
+}
+
+void AudioOutput::run_wall_clock() {
+  const auto start = std::chrono::steady_clock::now();
+  const pc::Time machine_start = machine_.now();
+  while (running_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    machine_.run_until(machine_start + pc::time_of(static_cast<uint64_t>(elapsed.count()), 1'000'000));
+  }
+}
+
+}  // namespace host

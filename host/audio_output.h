@@ -1,0 +1,55 @@
+// The card's output on the host's audio device. The device's demand for
+// samples is what runs the machine's time: each callback runs the machine
+// until enough card frames exist, and SDL converts them from the card's rate
+// to the device's. Without a device, a wall-clock thread runs the time, silent.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "pc/machine.h"
+
+namespace host {
+
+class AudioOutput : public pc::AudioSink {
+ public:
+  explicit AudioOutput(pc::Machine& machine) : machine_(machine) {}
+  ~AudioOutput() override;
+  // Starts the machine's time: on the audio device if one opens (true), else
+  // on a wall-clock thread (false, with the reason in error()).
+  bool start(int device_buffer_frames);
+  void stop();
+  const std::string& error() const { return error_; }
+
+  // Measured while running, for the README's figures.
+  int device_rate() const { return obtained_.freq; }
+  int device_buffer_frames() const { return obtained_.samples; }
+  uint64_t callbacks() const { return callbacks_; }
+  // Callbacks that came later than one buffer after the previous one (the
+  // device may have run dry).
+  uint64_t late_callbacks() const { return late_callbacks_; }
+
+  void on_frames(const int16_t* interleaved, size_t frames) override;
+
+ private:
+  static void callback(void* self, Uint8* out, int bytes);
+  void fill(Uint8* out, int bytes);
+  void run_wall_clock();
+
+  pc::Machine& machine_;
+  SDL_AudioDeviceID device_ = 0;
+  SDL_AudioSpec obtained_{};
+  SDL_AudioStream* stream_ = nullptr;
+  int stream_rate_ = 0;
+  std::thread clock_thread_;
+  std::atomic<bool> running_{false};
+  std::string error_;
+  uint64_t callbacks_ = 0, late_callbacks_ = 0;
+  uint64_t last_callback_ns_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,156 @@
+#include "host/capture_session.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/program.h"
+#include "host/emulated_pc.h"
+#include "host/png_writer.h"
+#include "host/port_trace.h"
+#include "host/video_writer.h"
+#include "host/wav_writer.h"
+#include "pc/machine_fault.h"
+
+namespace host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Opens the WAV at the card's rate when the first frames arrive (the program
+// sets the rate before any time passes).
+class CaptureAudio : public pc::AudioSink {
+ public:
+  CaptureAudio(const pc::Machine& machine, std::string path) : machine_(machine), path_(std::move(path)) {}
+  void on_frames(const int16_t* interleaved, size_t frames) override {
+    if (!wav_) {
+      rate_ = sound_rate_hz(machine_);
+      wav_ = std::make_unique<WavWriter>(path_, rate_);
+    } else if (sound_rate_hz(machine_) != rate_ && !warned_) {
+      std::fprintf(stderr, "demo: warning: the card's rate changed to %d Hz during the capture; audio.wav stays at %d Hz\n",
+                   sound_rate_hz(machine_), rate_);
+      warned_ = true;
+    }
+    wav_->on_frames(interleaved, frames);
+  }
+  // An empty capture still leaves a valid (empty) WAV at the card's rate.
+  WavWriter& wav() {
+    if (!wav_) wav_ = std::make_unique<WavWriter>(path_, rate_ = sound_rate_hz(machine_));
+    return *wav_;
+  }
+
+ private:
+  const pc::Machine& machine_;
+  std::string path_;
+  std::unique_ptr<WavWriter> wav_;
+  int rate_ = 0;
+  bool warned_ = false;
+};
+
+}  // namespace
+
+int run_capture(const Options& options) {
+  const fs::path dir = *options.capture_dir;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!ec && !options.no_frames) fs::create_directories(dir / "frames", ec);
+  if (ec || access(dir.c_str(), W_OK) != 0) {
+    std::fprintf(stderr, "demo: cannot write the capture folder %s: %s\n", dir.c_str(),
+                 ec ? ec.message().c_str() : "permission denied");
+    return 1;
+  }
+  std::string ffmpeg;
+  if (options.video) {
+    ffmpeg = find_ffmpeg();
+    if (ffmpeg.empty()) {
+      std::fprintf(stderr, "demo: --video needs ffmpeg, which is not on PATH (apt-get install ffmpeg)\n");
+      return 1;
+    }
+  }
+
+  auto pc = std::make_unique<EmulatedPc>();
+  pc::Machine& machine = pc->machine;
+  CaptureAudio audio(machine, (dir / "audio.wav").string());
+  machine.set_audio_sink(&audio);
+  std::unique_ptr<PortTrace> trace;
+  if (options.trace_ports) {
+    trace = std::make_unique<PortTrace>(machine, (dir / "ports.log").string());
+    if (!trace->ok()) {
+      std::fprintf(stderr, "demo: cannot write %s: %s\n", (dir / "ports.log").c_str(), trace->error().c_str());
+      return 1;
+    }
+    machine.bus().set_observer(trace.get());
+  }
+  std::unique_ptr<VideoWriter> video;
+  if (options.video) video = std::make_unique<VideoWriter>(ffmpeg, *options.video, dir.string(), options.fps);
+
+  const pc::Time start = machine.now();
+  const pc::Time end = start + static_cast<pc::Time>(std::llround(options.seconds * pc::time_units_per_second));
+  const bool progress = isatty(STDERR_FILENO);
+  std::vector<uint8_t> rgb(pc::vga_frame_bytes * 3);
+  uint64_t frame = 0;
+  bool key_pressed = false;
+  std::string failure;
+
+  pc->door.set_keystroke_hook([&] {
+    ++frame;
+    if (!options.no_frames || video) {
+      machine.vga().to_rgb(rgb.data());
+      if (!options.no_frames && failure.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(frame));
+        std::string error;
+        if (!write_png((dir / "frames" / name).string(), rgb.data(), pc::vga_width, pc::vga_height, error))
+          failure = "cannot write frame " + std::string(name) + ": " + error;
+      }
+      if (video) video->write_frame(rgb.data(), pc::vga_width, pc::vga_height);
+    }
+    // Exact: the frame's time is computed from its number, not summed.
+    machine.run_until(std::min(start + pc::time_of(frame, static_cast<uint64_t>(options.fps)), end));
+    if (failure.empty() && !audio.wav().ok()) failure = "cannot write audio.wav: " + audio.wav().error();
+    if (failure.empty() && trace && !trace->ok()) failure = "cannot write ports.log: " + trace->error();
+    if (failure.empty() && video && !video->ok()) failure = "video: " + video->error();
+    if (progress)
+      std::fprintf(stderr, "\rcapturing: %.1f of %.1f s, frame %llu ",
+                   static_cast<double>(machine.now() - start) / pc::time_units_per_second, options.seconds,
+                   static_cast<unsigned long long>(frame));
+    // At the end, or after a failure, the program leaves through its own exit.
+    if (!key_pressed && (machine.now() >= end || !failure.empty())) {
+      machine.bios().push_key(host_end_key);
+      key_pressed = true;
+    }
+  });
+
+  try {
+    program_main();
+  } catch (const pc::MachineFault& fault) {
+    std::fprintf(stderr, "%sdemo: the emulated machine stopped: %s\n", progress ? "\n" : "", fault.what());
+    return 70;
+  }
+  if (progress) std::fputc('\n', stderr);
+  machine.bus().set_observer(nullptr);
+  machine.set_audio_sink(nullptr);
+
+  // Files get their names only when the whole capture succeeded; otherwise
+  // their partial copies are removed.
+  if (failure.empty() && !audio.wav().finish()) failure = "cannot write audio.wav: " + audio.wav().error();
+  if (failure.empty() && trace && !trace->finish()) failure = "cannot write ports.log: " + trace->error();
+  if (failure.empty() && video && !video->finish((dir / "audio.wav").string())) failure = "video: " + video->error();
+  if (!failure.empty()) {
+    std::fprintf(stderr, "demo: %s\n", failure.c_str());
+    return 1;
+  }
+  if (!machine.dos().terminated()) {
+    std::fprintf(stderr, "demo: the program returned without terminating through DOS\n");
+    return 1;
+  }
+  return *machine.dos().return_code();
+}
+
+}  // namespace host

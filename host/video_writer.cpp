@@ -1,0 +1,153 @@
+#include "host/video_writer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+// Starts `args` (no shell) with stdin from `stdin_fd` (or /dev/null when -1).
+pid_t spawn(const std::vector<std::string>& args, int stdin_fd, std::string& error) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdin_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    error = "cannot start " + args[0] + ": " + std::strerror(rc);
+    return -1;
+  }
+  return pid;
+}
+
+bool wait_ok(pid_t pid, const std::string& what, std::string& error) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      error = what + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  error = what + " failed (" +
+          (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
+                             : "signal " + std::to_string(WTERMSIG(status))) +
+          ")";
+  return false;
+}
+
+}  // namespace
+
+std::string find_ffmpeg() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start);
+    if (candidate.empty()) candidate = ".";
+    candidate += "/ffmpeg";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+VideoWriter::VideoWriter(std::string ffmpeg, std::string output, std::string scratch_dir, int fps)
+    : ffmpeg_(std::move(ffmpeg)), output_(std::move(output)), pictures_(scratch_dir + "/video-pictures.mkv"), fps_(fps) {
+  signal(SIGPIPE, SIG_IGN);  // a dying ffmpeg is an error we report, not a signal that kills us
+  int fds[2];
+  if (pipe(fds) != 0) {
+    error_ = std::string("pipe: ") + std::strerror(errno);
+    return;
+  }
+  fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+  pid_ = spawn({ffmpeg_, "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "320x200",
+                "-r", std::to_string(fps_), "-i", "pipe:0", "-vf",
+                "scale=1280:800:flags=neighbor,scale=1280:960:flags=bilinear", "-c:v", "libx264", "-pix_fmt",
+                "yuv420p", "-crf", "18", pictures_},
+               fds[0], error_);
+  close(fds[0]);
+  if (pid_ < 0) {
+    close(fds[1]);
+    return;
+  }
+  pipe_ = fds[1];
+}
+
+VideoWriter::~VideoWriter() {
+  if (pipe_ >= 0 || pid_ > 0) close_pipe_and_wait();
+  std::remove(pictures_.c_str());
+}
+
+void VideoWriter::write_frame(const uint8_t* rgb, int width, int height) {
+  if (pipe_ < 0 || !error_.empty()) return;
+  size_t left = static_cast<size_t>(width) * height * 3;
+  const uint8_t* p = rgb;
+  while (left > 0) {
+    const ssize_t n = write(pipe_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = "ffmpeg stopped taking frames";
+      return;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+bool VideoWriter::close_pipe_and_wait() {
+  if (pipe_ >= 0) close(pipe_);
+  pipe_ = -1;
+  if (pid_ <= 0) return false;
+  std::string wait_error;
+  const bool ok = wait_ok(pid_, "ffmpeg (pictures)", wait_error);
+  pid_ = -1;
+  if (!ok && error_.empty()) error_ = wait_error;
+  return ok;
+}
+
+bool VideoWriter::finish(const std::string& wav) {
+  if (!close_pipe_and_wait() || !error_.empty()) return false;
+  // Keep the extension, from which ffmpeg picks the container.
+  const std::filesystem::path out(output_);
+  const std::string partial = (out.parent_path() / (out.stem().string() + ".partial" + out.extension().string())).string();
+  const pid_t mux = spawn({ffmpeg_, "-nostdin", "-loglevel", "error", "-y", "-i", pictures_, "-i", wav, "-c:v", "copy",
+                           "-c:a", "aac", "-b:a", "192k", "-shortest", partial},
+                          -1, error_);
+  if (mux < 0) return false;
+  if (!wait_ok(mux, "ffmpeg (muxing)", error_)) {
+    std::remove(partial.c_str());
+    return false;
+  }
+  if (std::rename(partial.c_str(), output_.c_str()) != 0) {
+    error_ = "cannot rename " + partial + ": " + std::strerror(errno);
+    std::remove(partial.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host
