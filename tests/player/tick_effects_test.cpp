@@ -47,7 +47,7 @@ class TickEffects : public ::testing::Test {
 
 TEST_F(TickEffects, EveryChannelCountsTheTickWhateverItsEffect) {
   song.channel_count = 4;
-  const uint16_t commands[] = {0, effect(0xC, 0x20), effect(0xA, 0x01), 0};
+  const uint16_t commands[] = {0, effect(0xC, 0x20), effect(0xA, 0x10), 0};
   for (int c = 0; c < 4; ++c) {
     song.channels[c].command = commands[c];
     song.channels[c].volume = 20;
