@@ -55,7 +55,7 @@ class CaptureAudio : public pc::AudioSink {
 
 }  // namespace
 
-int run_capture(const Options& options) {
+int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
   const fs::path dir = *options.capture_dir;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -150,7 +150,10 @@ int run_capture(const Options& options) {
     std::fprintf(stderr, "demo: the program returned without terminating through DOS\n");
     return 1;
   }
-  return *machine.dos().return_code();
+  const int code = *machine.dos().return_code();
+  pc->door.set_keystroke_hook(nullptr);
+  if (after) *after = std::move(pc);
+  return code;
 }
 
 }  // namespace host
