@@ -39,7 +39,7 @@ add_custom_command(
 
 add_library(demo_module_image STATIC "${module_image_source}")
 target_include_directories(demo_module_image PUBLIC "${module_generated_dir}")
-target_link_libraries(demo_module_image PUBLIC demo_system_options)
+target_link_libraries(demo_module_image PRIVATE demo_system_options)
 
 # module/ comes after data/, so its library is linked once every directory is read.
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL
