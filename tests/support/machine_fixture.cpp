@@ -1,7 +1,10 @@
 #include "tests/support/machine_fixture.h"
 
 #include "card/gus.h"
+#include "module/module_image.h"
+#include "module/module_loader.h"
 #include "module/sample_table.h"
+#include "module/sample_upload.h"
 #include "player/song_state.h"
 
 namespace test {
@@ -10,6 +13,12 @@ void reset_system_records() {
   song = SongState{};
   sample_table = SampleTable{};
   gus_port = 0x220;
+  module_image.read_pos = 0;
+  module_header.fill(0);
+  has_31_samples = 0;
+  load_status = 0;
+  staging_seg = 0;
+  dram_next = 0;
 }
 
 MachineFixture::MachineFixture()
