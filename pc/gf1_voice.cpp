@@ -1,0 +1,213 @@
+#include "pc/gf1_voice.h"
+
+#include <algorithm>
+
+#include "pc/gf1_registers.h"
+#include "pc/gf1_volume.h"
+
+namespace pc {
+
+namespace {
+
+// Voice control, register 0x00:
+//   bit 0  stopped (status: the chip sets it at the end of a one-shot play)
+//   bit 1  stop (written by the program); the voice moves only when bits
+//          0 and 1 are both 0, but a stopped voice still sounds
+//   bit 2  16-bit data (not modelled: samples are always bytes)
+//   bit 3  loop enable
+//   bit 4  bidirectional loop: at a loop bound the direction turns
+//   bit 5  wave interrupt enable (we raise no card interrupts)
+//   bit 6  direction: 1 = backwards (the chip flips it in bidirectional loops)
+//   bit 7  interrupt pending (never set here)
+constexpr uint8_t voice_stopped_bit = 0x01;
+constexpr uint8_t voice_loop_bit = 0x08;
+constexpr uint8_t voice_bidirectional_bit = 0x10;
+constexpr uint8_t voice_backward_bit = 0x40;
+
+// Address registers, high word: bits 12..0 are address bits 19..7. Low word:
+// bits 15..9 address bits 6..0, then the fraction: 4 bits (8..5) for the loop
+// start and end, 9 bits (8..0) for the current position. In 1/512 byte the
+// high word is bits 28..16 and the low word bits 15..0.
+constexpr uint32_t address_high_mask = 0x1FFF;
+constexpr uint32_t bound_low_mask = 0xFFE0;
+constexpr uint32_t position_low_mask = 0xFFFF;
+
+constexpr uint64_t never = ~uint64_t{0};
+
+uint32_t with_high(uint32_t address, uint16_t value) {
+  return (address & 0xFFFF) | ((value & address_high_mask) << 16);
+}
+
+uint32_t with_low(uint32_t address, uint16_t value, uint32_t low_mask) {
+  return (address & ~uint32_t{0xFFFF}) | (value & low_mask);
+}
+
+uint32_t wrap_position(int64_t position) {
+  return static_cast<uint32_t>(position) & gf1_position_mask;
+}
+
+// Linear interpolation between the byte at the position and the next byte in
+// DRAM (never the loop start), with the fraction's bits 8..1 as the weight.
+// Both bytes are scaled by 256, so the two floored products are exact.
+inline int32_t interpolate(const uint8_t* dram, uint32_t position) {
+  const uint32_t address = position >> gf1_position_fraction_bits;
+  const int32_t weight = static_cast<int32_t>((position >> 1) & 0xFF);
+  const int32_t s0 = static_cast<int8_t>(dram[address]);
+  const int32_t s1 = static_cast<int8_t>(dram[(address + 1) & gf1_dram_address_mask]);
+  return s0 * (256 - weight) + s1 * weight;
+}
+
+void mix_moving(int32_t* mix, uint32_t frames, const uint8_t* dram, uint32_t position,
+                uint32_t delta, Gf1Level left, Gf1Level right) {
+  for (uint32_t i = 0; i < frames; ++i) {
+    const int32_t s = interpolate(dram, position);
+    mix[2 * i] += left.apply(s);
+    mix[2 * i + 1] += right.apply(s);
+    position += delta;
+  }
+}
+
+void mix_constant(int32_t* mix, uint32_t frames, int32_t left, int32_t right) {
+  for (uint32_t i = 0; i < frames; ++i) {
+    mix[2 * i] += left;
+    mix[2 * i + 1] += right;
+  }
+}
+
+}  // namespace
+
+void Gf1Voice::write(uint8_t reg, uint16_t value) {
+  const auto byte = static_cast<uint8_t>(value);
+  switch (reg) {
+    case gf1_voice_control: control = byte; break;
+    case gf1_frequency_control: frequency = value; break;
+    case gf1_loop_start_high: loop_start = with_high(loop_start, value); break;
+    case gf1_loop_start_low: loop_start = with_low(loop_start, value, bound_low_mask); break;
+    case gf1_end_high: end = with_high(end, value); break;
+    case gf1_end_low: end = with_low(end, value, bound_low_mask); break;
+    case gf1_ramp_rate: ramp.write_rate(byte); break;
+    case gf1_ramp_start: ramp.start = byte; break;
+    case gf1_ramp_end: ramp.end = byte; break;
+    // Bits 3..0 are not stored.
+    case gf1_current_volume: volume = value >> 4; break;
+    case gf1_position_high: position = with_high(position, value); break;
+    case gf1_position_low: position = with_low(position, value, position_low_mask); break;
+    // Bits 3..0: 0 is full left, 15 full right.
+    case gf1_pan_position: pan = byte & 0x0F; break;
+    case gf1_ramp_control: ramp.write_control(byte); break;
+    default: break;
+  }
+}
+
+uint16_t Gf1Voice::read(uint8_t reg) const {
+  switch (reg) {
+    case gf1_voice_control: return control;
+    case gf1_frequency_control: return frequency;
+    case gf1_loop_start_high: return static_cast<uint16_t>(loop_start >> 16);
+    case gf1_loop_start_low: return static_cast<uint16_t>(loop_start);
+    case gf1_end_high: return static_cast<uint16_t>(end >> 16);
+    case gf1_end_low: return static_cast<uint16_t>(end);
+    case gf1_ramp_rate: return ramp.rate;
+    case gf1_ramp_start: return ramp.start;
+    case gf1_ramp_end: return ramp.end;
+    case gf1_current_volume: return static_cast<uint16_t>(volume << 4);
+    case gf1_position_high: return static_cast<uint16_t>(position >> 16);
+    case gf1_position_low: return static_cast<uint16_t>(position);
+    case gf1_pan_position: return pan;
+    case gf1_ramp_control: return ramp.control;
+    default: return 0;
+  }
+}
+
+int32_t Gf1Voice::sample(const uint8_t* dram) const { return interpolate(dram, position); }
+
+// How many frames run until (and including) the one whose move crosses the
+// bound ahead: the end going forwards, the loop start going backwards. Both
+// tests are strict, so a voice may rest exactly on its bound.
+uint64_t Gf1Voice::frames_to_crossing() const {
+  const uint32_t step = frequency >> 1;
+  if ((control & voice_backward_bit) == 0) {
+    if (position > end) return 1;
+    if (step == 0) return never;
+    return (end - position) / step + 1;
+  }
+  if (position < loop_start) return 1;
+  if (step == 0) return never;
+  return (position - loop_start) / step + 1;
+}
+
+// Moves the voice `frames` steps; with `crossing` the last step crosses its
+// bound. A loop keeps the overshoot; a one-shot play stays at its last
+// position and stops.
+void Gf1Voice::move(uint32_t frames, bool crossing) {
+  const int64_t step = frequency >> 1;
+  const bool backward = (control & voice_backward_bit) != 0;
+  const int64_t delta = backward ? -step : step;
+  const int64_t last = static_cast<int64_t>(position) + delta * (frames - 1);
+  const int64_t next = last + delta;
+  if (!crossing) {
+    position = wrap_position(next);
+    return;
+  }
+  if ((control & voice_loop_bit) == 0) {
+    position = wrap_position(last);
+    control |= voice_stopped_bit;
+    return;
+  }
+  const int64_t start = loop_start;
+  const int64_t stop = end;
+  if ((control & voice_bidirectional_bit) != 0) {
+    control ^= voice_backward_bit;
+    position = wrap_position(backward ? start + (start - next) : stop - (next - stop));
+  } else {
+    position = wrap_position(backward ? stop - (start - next) : start + (next - stop));
+  }
+}
+
+void Gf1Voice::run(int32_t* mix, size_t frames, const uint8_t* dram, bool mixing, int32_t* constant) {
+  size_t done = 0;
+  while (done < frames) {
+    const bool ramping = ramp.running();
+    const Gf1Level left = gf1_side_level(volume, pan);
+    const Gf1Level right = gf1_side_level(volume, gf1_pan_muted_index - pan);
+    const bool audible = mixing && !(left.silent() && right.silent());
+
+    if (!moving() && !ramping) {
+      // Nothing changes any more in this run: one sample, one level.
+      if (audible) {
+        const int32_t s = sample(dram);
+        if (done == 0) {
+          constant[0] += left.apply(s);
+          constant[1] += right.apply(s);
+        } else {
+          mix_constant(mix + 2 * done, static_cast<uint32_t>(frames - done), left.apply(s),
+                       right.apply(s));
+        }
+      }
+      return;
+    }
+
+    // A stretch of frames with one level and no bound crossed before its last.
+    uint64_t count = frames - done;
+    if (ramping) count = std::min<uint64_t>(count, ramp.frames_to_update());
+    const uint64_t to_crossing = moving() ? frames_to_crossing() : never;
+    count = std::min(count, to_crossing);
+    const auto stretch = static_cast<uint32_t>(count);
+
+    if (audible) {
+      if (moving()) {
+        const uint32_t step = frequency >> 1;
+        const uint32_t delta = (control & voice_backward_bit) != 0 ? 0u - step : step;
+        mix_moving(mix + 2 * done, stretch, dram, position, delta, left, right);
+      } else {
+        const int32_t s = sample(dram);
+        mix_constant(mix + 2 * done, stretch, left.apply(s), right.apply(s));
+      }
+    }
+    if (moving()) move(stretch, count == to_crossing);
+    if (ramping) volume = ramp.run(volume, stretch);
+    done += stretch;
+  }
+}
+
+}  // namespace pc
