@@ -33,7 +33,8 @@ ParsedOptions parse_options(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return {std::nullopt, app.exit(e)};
+    // Help prints and succeeds; every usage error is exit code 2.
+    return {std::nullopt, app.exit(e) == 0 ? 0 : 2};
   }
   if (o.capture_dir && o.fps == 0) {
     std::fprintf(stderr, "demo: --fps must be at least 1 in capture mode (time moves on by 1/fps per frame)\n");

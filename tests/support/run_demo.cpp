@@ -29,9 +29,9 @@ DemoRun run_demo(const std::string& arguments, const std::string& environment) {
 
 std::filesystem::path fresh_folder(const std::string& name) {
   const char* base = std::getenv("TMPDIR");
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "demo-tests" /
-                              (name + "-" + std::to_string(::getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                              (name + "-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "suite"));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -1,0 +1,164 @@
+// The real program in capture mode, looked at as a user would: exit code,
+// frames, the WAV, the port trace, and the same bytes from two runs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "tests/support/run_demo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::fresh_folder;
+using test::read_file;
+using test::run_demo;
+
+size_t count_frames(const fs::path& dir) {
+  size_t n = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "frames")) n += entry.path().extension() == ".png";
+  return n;
+}
+
+class TwoSecondCapture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new fs::path(fresh_folder("capture"));
+    result_ = new test::DemoRun(run_demo("--capture '" + (*dir_ / "a").string() + "' --seconds 2 --trace-ports"));
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    delete result_;
+  }
+  static fs::path* dir_;
+  static test::DemoRun* result_;
+};
+fs::path* TwoSecondCapture::dir_ = nullptr;
+test::DemoRun* TwoSecondCapture::result_ = nullptr;
+
+TEST_F(TwoSecondCapture, ExitsWithTheProgramsReturnCode) {
+  EXPECT_EQ(result_->exit_code, 0) << result_->stderr_text;
+}
+
+TEST_F(TwoSecondCapture, OneFramePerIterationAt70PerSecond) {
+  EXPECT_EQ(count_frames(*dir_ / "a"), 140u);
+  EXPECT_TRUE(fs::exists(*dir_ / "a" / "frames" / "000001.png"));
+  EXPECT_TRUE(fs::exists(*dir_ / "a" / "frames" / "000140.png"));
+  EXPECT_FALSE(fs::exists(*dir_ / "a" / "frames" / "000141.png"));
+}
+
+TEST_F(TwoSecondCapture, WavHoldsTwoSecondsAtTheCardsRate) {
+  const test::Wav wav = test::read_wav(*dir_ / "a" / "audio.wav");
+  EXPECT_EQ(wav.channels, 2);
+  EXPECT_EQ(wav.bits, 16);
+  EXPECT_EQ(wav.rate, 30870);
+  EXPECT_EQ(wav.samples.size(), 2u * 61740);
+}
+
+TEST_F(TwoSecondCapture, TraceLinesFollowTheDocumentedFormat) {
+  std::ifstream in(*dir_ / "a" / "ports.log");
+  const std::regex line_format(R"(^(\d+) (o|i)(8 [0-9a-f]{4} [0-9a-f]{2}|16 [0-9a-f]{4} [0-9a-f]{4})$)");
+  std::string line;
+  size_t lines = 0;
+  uint64_t last_irq = 0;
+  bool end_of_interrupt_seen = false;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, line_format)) << "line " << lines + 1 << ": " << line;
+    const uint64_t irq = std::stoull(m[1]);
+    ASSERT_GE(irq, last_irq) << line;  // in order
+    last_irq = irq;
+    end_of_interrupt_seen = end_of_interrupt_seen || line.ends_with(" o8 0020 20");
+    ++lines;
+  }
+  EXPECT_GT(lines, 1000u);
+  EXPECT_TRUE(end_of_interrupt_seen);
+  EXPECT_GT(last_irq, 1900u);  // about 1000 interrupts a second once the player runs
+}
+
+TEST_F(TwoSecondCapture, CardIsOnlyEverReachedAtPort210) {
+  std::ifstream in(*dir_ / "a" / "ports.log");
+  std::string line;
+  std::set<std::string> card_ports;
+  while (std::getline(in, line)) {
+    const std::string port = line.substr(line.find(' ', line.find(' ') + 1) + 1, 4);
+    const int value = std::stoi(port, nullptr, 16);
+    if ((value >= 0x200 && value < 0x240) || (value >= 0x300 && value < 0x340)) card_ports.insert(port);
+  }
+  ASSERT_FALSE(card_ports.empty());
+  for (const std::string& port : card_ports) {
+    const int value = std::stoi(port, nullptr, 16);
+    EXPECT_TRUE((value & 0xFEF0) == 0x210) << "card access at " << port;
+  }
+}
+
+TEST(Capture, TwoRunsWriteTheSameBytes) {
+  const fs::path dir = fresh_folder("determinism");
+  const std::string common = " --seconds 1 --trace-ports";
+  ASSERT_EQ(run_demo("--capture '" + (dir / "a").string() + "'" + common).exit_code, 0);
+  ASSERT_EQ(run_demo("--capture '" + (dir / "b").string() + "'" + common).exit_code, 0);
+  for (const char* file : {"audio.wav", "ports.log", "frames/000001.png", "frames/000035.png", "frames/000070.png"}) {
+    const auto a = read_file(dir / "a" / file), b = read_file(dir / "b" / file);
+    EXPECT_FALSE(a.empty()) << file;
+    EXPECT_TRUE(a == b) << file << " differs between two runs";
+  }
+}
+
+TEST(Capture, NoFramesWritesNoImagesButAllTheAudio) {
+  const fs::path dir = fresh_folder("noframes");
+  const test::DemoRun run = run_demo("--capture '" + dir.string() + "' --seconds 1 --no-frames --fps 10");
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_FALSE(fs::exists(dir / "frames"));
+  EXPECT_EQ(test::read_wav(dir / "audio.wav").samples.size(), 2u * 30870);
+}
+
+struct UsageCase {
+  const char* arguments;
+  int exit_code;
+  const char* stderr_contains;
+};
+
+class Usage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, AnswersClearly) {
+  const test::DemoRun run = run_demo(GetParam().arguments);
+  EXPECT_EQ(run.exit_code, GetParam().exit_code) << run.stderr_text;
+  EXPECT_NE(run.stderr_text.find(GetParam().stderr_contains), std::string::npos) << run.stderr_text;
+}
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.arguments; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Usage,
+    ::testing::Values(UsageCase{"--capture /proc/demo-cannot-write --seconds 1", 1, "cannot write the capture folder"},
+                      UsageCase{"--capture /tmp/x", 2, "--seconds"},
+                      UsageCase{"--seconds 3", 2, "--capture"},
+                      UsageCase{"--capture /tmp/x --seconds 1 --fps 0", 2, "--fps must be at least 1"},
+                      UsageCase{"--bogus", 2, "bogus"}));
+
+TEST(Help, DescribesBothModes) {
+  const fs::path out = fresh_folder("help") / "help.txt";
+  ASSERT_EQ(std::system(("'" + std::string(DEMO_BINARY) + "' --help > '" + out.string() + "'").c_str()), 0);
+  const auto text = read_file(out);
+  const std::string help(text.begin(), text.end());
+  for (const char* word : {"--capture", "--seconds", "--fps", "--trace-ports", "--no-frames", "--video", "Alt+Enter"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(Windowed, WithoutADisplaySaysHowToCapture) {
+  const test::DemoRun run = run_demo("", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.stderr_text.find("--capture"), std::string::npos) << run.stderr_text;
+}
+
+TEST(Video, MissingFfmpegIsAClearError) {
+  const fs::path dir = fresh_folder("video");
+  const test::DemoRun run =
+      run_demo("--capture '" + dir.string() + "' --seconds 1 --video '" + (dir / "v.mp4").string() + "'", "PATH=/nonexistent");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.stderr_text.find("ffmpeg"), std::string::npos) << run.stderr_text;
+  EXPECT_FALSE(fs::exists(dir / "v.mp4"));
+}
+
+}  // namespace
