@@ -20,6 +20,11 @@ class Pit : public PortDevice {
 
   // Clocks per period; a programmed 0 counts as 65,536.
   uint32_t divisor() const { return current_ == 0 ? 0x10000u : current_; }
+  // The divisor last written, in force from the next period.
+  uint32_t programmed_divisor() const {
+    const uint16_t d = has_pending_ ? pending_ : current_;
+    return d == 0 ? 0x10000u : d;
+  }
   Time period() const { return static_cast<Time>(divisor()) * time_units_per_pit_clock; }
   // The end of the running period, when IRQ 0 is requested.
   Time next_period_end() const { return period_start_ + period(); }
