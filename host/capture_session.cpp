@@ -13,6 +13,7 @@
 #include "host/emulated_pc.h"
 #include "host/png_writer.h"
 #include "host/port_trace.h"
+#include "host/stop_request.h"
 #include "host/video_writer.h"
 #include "host/wav_writer.h"
 #include "pc/machine_fault.h"
@@ -121,7 +122,7 @@ int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
                    static_cast<double>(machine.now() - start) / pc::time_units_per_second, options.seconds,
                    static_cast<unsigned long long>(frame));
     // At the end, or after a failure, the program leaves through its own exit.
-    if (!key_pressed && (machine.now() >= end || !failure.empty())) {
+    if (!key_pressed && (machine.now() >= end || !failure.empty() || stop_requested())) {
       machine.bios().push_key(host_end_key);
       key_pressed = true;
     }

@@ -13,6 +13,7 @@
 #include "host/emulated_pc.h"
 #include "host/keyboard.h"
 #include "host/screen.h"
+#include "host/stop_request.h"
 #include "pc/machine_fault.h"
 
 namespace host {
@@ -30,6 +31,10 @@ class WindowPump {
 
   void operator()() {
     pump_events();
+    if (stop_requested() && !stop_pressed_) {
+      press(host_end_key);
+      stop_pressed_ = true;
+    }
     const auto now = Clock::now();
     if (now >= next_show_) {
       machine_.vga().to_rgb(rgb_.data());
@@ -69,6 +74,7 @@ class WindowPump {
   Screen& screen_;
   pc::Machine& machine_;
   int fps_;
+  bool stop_pressed_ = false;
   std::vector<uint8_t> rgb_ = std::vector<uint8_t>(pc::vga_frame_bytes * 3);
   Clock::time_point next_show_ = Clock::now();
   Clock::time_point next_frame_ = Clock::now();

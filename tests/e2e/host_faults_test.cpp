@@ -1,0 +1,131 @@
+// What the host does when the world around it fails or interrupts it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+
+#include "tests/support/run_demo.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Started {
+  pid_t pid = -1;
+  fs::path stderr_path;
+};
+
+// Starts the demo with extra environment words, stderr to a file.
+Started start_demo(const std::vector<std::string>& args, const std::vector<std::string>& extra_env) {
+  Started s;
+  s.stderr_path = test::fresh_folder("started") / "stderr.txt";
+  std::vector<std::string> all = {DEMO_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+  env_strings.insert(env_strings.end(), extra_env.begin(), extra_env.end());
+  std::vector<char*> envp;
+  for (auto& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, s.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  EXPECT_EQ(posix_spawn(&s.pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return s;
+}
+
+int wait_exit(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string text_of(const fs::path& path) {
+  const auto bytes = test::read_file(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+struct SignalCase {
+  int signal;
+  int exit_code;
+};
+
+class CaptureStoppedBySignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(CaptureStoppedBySignal, LeavesThroughItsOwnExitWithValidFiles) {
+  const fs::path dir = test::fresh_folder("signal");
+  Started s = start_demo({"--capture", dir.string(), "--seconds", "600", "--trace-ports"}, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(s.pid, GetParam().signal);
+  EXPECT_EQ(wait_exit(s.pid), GetParam().exit_code) << text_of(s.stderr_path);
+  const test::Wav wav = test::read_wav(dir / "audio.wav");
+  EXPECT_EQ(wav.rate, 30870);
+  EXPECT_GT(wav.samples.size(), 0u);
+  // The files are closed: the frames and the audio cover the same time.
+  size_t frames = 0;
+  for (const auto& e : fs::directory_iterator(dir / "frames")) frames += e.path().extension() == ".png";
+  EXPECT_NEAR(static_cast<double>(wav.samples.size() / 2) / 30870.0, frames / 70.0, 1.0 / 70 + 1e-9);
+  // The trace ends with the program's exit: the timer back at its BIOS rate.
+  const std::string trace = text_of(dir / "ports.log");
+  EXPECT_NE(trace.find(" o8 0043 36\n", trace.size() - 4096), std::string::npos);
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().extension(), ".partial") << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CaptureStoppedBySignal,
+                         ::testing::Values(SignalCase{SIGINT, 130}, SignalCase{SIGTERM, 143}));
+
+TEST(Windowed, NoAudioDeviceRunsSilentWithOneWarning) {
+  Started s = start_demo({}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  kill(s.pid, SIGINT);
+  EXPECT_EQ(wait_exit(s.pid), 130);
+  const std::string err = text_of(s.stderr_path);
+  const auto first = err.find("no audio device");
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find("no audio device", first + 1), std::string::npos) << err;
+}
+
+TEST(Windowed, SigtermLeavesThroughTheProgramsExit) {
+  Started s = start_demo({}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  kill(s.pid, SIGTERM);
+  EXPECT_EQ(wait_exit(s.pid), 143) << text_of(s.stderr_path);
+}
+
+// A disk that fills: the file being written is a link to /dev/full.
+struct FullDiskCase {
+  const char* partial_file;
+  const char* args;
+};
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDisk, IsAClearErrorAndLeavesNothingThatLooksComplete) {
+  const fs::path dir = test::fresh_folder("full");
+  fs::create_directories(dir / "frames");
+  fs::create_symlink("/dev/full", dir / GetParam().partial_file);
+  const test::DemoRun run = test::run_demo("--capture '" + dir.string() + "' --seconds 2 " + GetParam().args);
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.stderr_text.find("cannot write"), std::string::npos) << run.stderr_text;
+  EXPECT_FALSE(fs::exists(dir / "audio.wav"));
+  EXPECT_FALSE(fs::exists(dir / "ports.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
+                         ::testing::Values(FullDiskCase{"audio.wav.partial", "--no-frames"},
+                                           FullDiskCase{"ports.log.partial", "--no-frames --trace-ports"},
+                                           FullDiskCase{"frames/000003.png.partial", "--trace-ports"}));
+
+}  // namespace
