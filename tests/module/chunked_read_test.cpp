@@ -23,9 +23,11 @@ struct ChunkCase {
   std::vector<Read> reads;
 };
 
+void PrintTo(const ChunkCase& c, std::ostream* os) { *os << c.name; }
+
 class ChunkedReadTest : public test::ModuleFixture, public ::testing::WithParamInterface<ChunkCase> {};
 
-TEST_P(ChunkedReadTest, ReadsInTheSpecifiedChunks) {
+TEST_P(ChunkedReadTest, SixtyFourKilobytesGoAs65535AndOne) {
   constexpr uint16_t segment = 0x2345;
   std::vector<Read> reads;
   read_in_chunks(GetParam().size, segment, [&](uint16_t count, uint8_t* destination) {

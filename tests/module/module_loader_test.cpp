@@ -28,6 +28,8 @@ struct TagCase {
   bool has_31_samples;
 };
 
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+
 class TagTest : public test::ModuleFixture, public ::testing::WithParamInterface<TagCase> {};
 
 // Every tag, and tags that nearly match: the layout decides where the orders,
@@ -114,6 +116,8 @@ struct BigPatternCase {
   uint8_t highest_pattern;
   uint16_t paragraphs;
 };
+
+void PrintTo(const BigPatternCase& c, std::ostream* os) { *os << c.name; }
 
 class BigPatternTest : public test::ModuleFixture, public ::testing::WithParamInterface<BigPatternCase> {};
 

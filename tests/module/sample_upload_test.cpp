@@ -76,6 +76,8 @@ struct PanCase {
   std::vector<uint8_t> pans;
 };
 
+void PrintTo(const PanCase& c, std::ostream* os) { *os << c.channels << " channels"; }
+
 class PanTest : public test::ModuleFixture, public ::testing::WithParamInterface<PanCase> {};
 
 TEST_P(PanTest, PansTheVoicesOfTheChannels) {
@@ -106,6 +108,8 @@ struct LoopCase {
   uint16_t expected_start;  // bytes
   uint16_t expected_length;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class LoopTest : public test::ModuleFixture, public ::testing::WithParamInterface<LoopCase> {};
 
