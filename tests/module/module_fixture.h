@@ -57,6 +57,10 @@ class WatchingDoor : public host::MachineDoor {
 // buffer; the rest of conventional memory is free for the loader.
 constexpr uint16_t program_block_paragraphs = 7225;
 
+// The largest module a test writes; a build that carries a smaller module
+// than this has no room for them, and the tests that need it are skipped.
+constexpr size_t synthetic_module_room = 20000;
+
 class ModuleFixture : public MachineFixture {
  protected:
   ModuleFixture() {
@@ -71,6 +75,11 @@ class ModuleFixture : public MachineFixture {
     card_init();
   }
   ~ModuleFixture() override { module_image = carried_image(); }
+
+  void SetUp() override {
+    if (module_image.bytes.size() < synthetic_module_room)
+      GTEST_SKIP() << "the carried module leaves no room for the test's own modules";
+  }
 
   // Puts `file` in the module image, as if the program carried it.
   void carry(const std::vector<uint8_t>& file) {

@@ -131,7 +131,7 @@ TEST_P(BigPatternTest, FillsTheWholeBlockAndNothingBehindIt) {
   spec.tag = c.tag;
   spec.channels = c.channels;
   spec.orders[0] = c.highest_pattern;
-  spec.truncate_to = 20000;
+  spec.truncate_to = test::synthetic_module_room;
   const std::vector<uint8_t> file = test::build_module(spec);
   carry(file);
 

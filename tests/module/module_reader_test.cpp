@@ -14,13 +14,19 @@ namespace {
 
 using ReaderTest = test::ModuleFixture;
 
+// Whatever module the build carries.
+class CarriedImageTest : public test::ModuleFixture {
+ protected:
+  void SetUp() override {}
+};
+
 std::vector<uint8_t> numbered_bytes(size_t count) {
   std::vector<uint8_t> bytes(count);
   for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 1);
   return bytes;
 }
 
-TEST_F(ReaderTest, TheImageHoldsTheCarriedFileByteForByte) {
+TEST_F(CarriedImageTest, HoldsTheCarriedFileByteForByte) {
   std::ifstream in(CARRIED_MODULE_FILE, std::ios::binary);
   ASSERT_TRUE(in) << CARRIED_MODULE_FILE;
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

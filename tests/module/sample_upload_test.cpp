@@ -176,7 +176,7 @@ TEST_F(UploadTest, SamplesThatDoNotFitTheCardAreLeftOut) {
   spec.samples.push_back(SampleSpec{4});
   spec.samples.push_back(SampleSpec{40000});
   spec.samples.push_back(SampleSpec{32768});
-  spec.truncate_to = 30000;
+  spec.truncate_to = test::synthetic_module_room;
   const std::vector<uint8_t> file = test::build_module(spec);
   carry(file);
   const uint32_t marked[] = {65533, 65534, 65535, 65536, 131068, 131069, 131070, 0xFFFF0, 0xFFFF8, 0xFFFF9, 0xFFFFF};
