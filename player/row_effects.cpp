@@ -15,16 +15,20 @@ void set_command_parameter(Channel& ch, uint8_t parameter) {
 
 void no_effect(Channel&, uint8_t) {}
 
+// The note `steps` above note n (both twice the note), at most note 35.
+uint8_t notes_up(uint8_t n, uint8_t steps) {
+  const uint8_t up = static_cast<uint8_t>(n + 2 * steps);
+  return up > highest_note_offset ? highest_note_offset : up;
+}
+
 // Effect 0, also for the empty command: the three periods of the arpeggio.
 void arpeggio_setup(Channel& ch, uint8_t parameter) {
   const uint8_t n = note_of_period(ch.period);
   const uint8_t hi = parameter >> 4;
   const uint8_t lo = parameter & 0x0F;
-  const uint8_t up1 = static_cast<uint8_t>(n + 2 * hi);
-  const uint8_t up2 = static_cast<uint8_t>(n + 2 * lo);
   ch.arp_period[0] = period_at(static_cast<uint16_t>(ch.finetune_offset + n));
-  ch.arp_period[1] = period_at(static_cast<uint16_t>(ch.finetune_offset + (up1 > highest_note_offset ? highest_note_offset : up1)));
-  ch.arp_period[2] = period_at(static_cast<uint16_t>(ch.finetune_offset + (up2 > highest_note_offset ? highest_note_offset : up2)));
+  ch.arp_period[1] = period_at(static_cast<uint16_t>(ch.finetune_offset + notes_up(n, hi)));
+  ch.arp_period[2] = period_at(static_cast<uint16_t>(ch.finetune_offset + notes_up(n, lo)));
 }
 
 // Effect 3: a speed of 0 continues with the last one.
@@ -106,26 +110,28 @@ void fine_volume_down(Channel& ch, uint8_t y) { ch.volume = ch.volume < y ? 0 : 
 
 }  // namespace
 
-uint16_t row_min_period(const Channel& ch) { return period_at(static_cast<uint16_t>(ch.finetune_offset + highest_note_offset)); }
+uint16_t row_min_period(const Channel& ch) {
+  return period_at(static_cast<uint16_t>(ch.finetune_offset + highest_note_offset));
+}
 uint16_t row_max_period(const Channel& ch) { return period_at(ch.finetune_offset); }
 
 constexpr std::array<RowEffect, 16> row_effect_table = {
-    arpeggio_setup,   // 0 arpeggio
-    no_effect,        // 1 portamento up: per tick
-    no_effect,        // 2 portamento down: per tick
+    arpeggio_setup,     // 0 arpeggio
+    no_effect,          // 1 portamento up: per tick
+    no_effect,          // 2 portamento down: per tick
     tone_porta_memory,  // 3 tone portamento
-    vibrato_memory,   // 4 vibrato
-    no_effect,        // 5 tone portamento and volume slide: per tick
-    no_effect,        // 6 vibrato and volume slide: per tick
-    no_effect,        // 7
-    no_effect,        // 8
-    sample_offset,    // 9 sample offset
-    no_effect,        // A volume slide: per tick
-    position_jump,    // B position jump
-    set_volume,       // C set volume
-    pattern_break,    // D pattern break
-    extended_effect,  // E extended effects
-    speed_or_tempo,   // F speed or tempo
+    vibrato_memory,     // 4 vibrato
+    no_effect,          // 5 tone portamento and volume slide: per tick
+    no_effect,          // 6 vibrato and volume slide: per tick
+    no_effect,          // 7
+    no_effect,          // 8
+    sample_offset,      // 9 sample offset
+    no_effect,          // A volume slide: per tick
+    position_jump,      // B position jump
+    set_volume,         // C set volume
+    pattern_break,      // D pattern break
+    extended_effect,    // E extended effects
+    speed_or_tempo,     // F speed or tempo
 };
 
 constexpr std::array<RowEffect, 16> row_extended_table = {

@@ -106,7 +106,9 @@ void sequencer_tick() {
 void process_row() {
   song.tick_countdown = song.speed;
   if (song.row >= rows::rows_per_pattern) advance_order();
-  const uint8_t* row_cells = platform::paragraph_pointer(song.pattern_seg) + song.pattern_ptr;
+  // The row's far address, normalised: pattern data may exceed 64 KB.
+  const uint16_t row_segment = static_cast<uint16_t>(song.pattern_seg + (song.pattern_ptr >> 4));
+  const uint8_t* row_cells = platform::paragraph_pointer(row_segment) + (song.pattern_ptr & 0x0F);
   for (uint16_t c = 0; c < song.channel_count; ++c) {
     apply_cell(song.channels[c], decode_cell(row_cells + rows::bytes_per_cell * c));
   }

@@ -224,7 +224,8 @@ TEST_F(TimerService, StopRestoresTimerAndVectorAndSilencesTwentyVoices) {
 
 TEST_F(TimerService, TickRateIsTheExactLongDivision) {
   const std::pair<uint16_t, uint32_t> cases[] = {
-      {50, 214'748'364}, {12, 51'539'607}, {51, 219'043'332}, {102, 438'086'664}, {0, 0}, {1, 4'294'967}, {999, 4'290'672'328}};
+      {50, 214'748'364}, {12, 51'539'607}, {51, 219'043'332}, {102, 438'086'664},
+      {0, 0},            {1, 4'294'967},    {999, 4'290'672'328}};
   for (const auto& [hz, step] : cases) {
     set_tick_rate(hz);
     EXPECT_EQ(song.tick_step, step) << hz << " Hz";
