@@ -3,7 +3,7 @@
 // with 4 and with 8 channels, and the port accesses each call makes.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <memory>
 
 #include "card/card_control.h"
 #include "card/gus.h"
@@ -88,7 +88,9 @@ void report_ports(benchmark::State& state, const Bench& bench, uint64_t before) 
 }
 
 void BM_RowTick(benchmark::State& state) {
-  Bench bench(static_cast<uint16_t>(state.range(0)));
+  // The machine is too large for the stack.
+  const auto owned = std::make_unique<Bench>(static_cast<uint16_t>(state.range(0)));
+  Bench& bench = *owned;
   const uint64_t before = bench.ports.count;
   for (auto _ : state) {
     song.tick_countdown = 1;
@@ -98,7 +100,9 @@ void BM_RowTick(benchmark::State& state) {
 }
 
 void BM_EffectTick(benchmark::State& state) {
-  Bench bench(static_cast<uint16_t>(state.range(0)));
+  // The machine is too large for the stack.
+  const auto owned = std::make_unique<Bench>(static_cast<uint16_t>(state.range(0)));
+  Bench& bench = *owned;
   sequencer_tick();  // one row: every channel plays a note with vibrato 0x48
   const uint64_t before = bench.ports.count;
   for (auto _ : state) {
@@ -109,7 +113,9 @@ void BM_EffectTick(benchmark::State& state) {
 }
 
 void BM_Phase4(benchmark::State& state) {
-  Bench bench(static_cast<uint16_t>(state.range(0)));
+  // The machine is too large for the stack.
+  const auto owned = std::make_unique<Bench>(static_cast<uint16_t>(state.range(0)));
+  Bench& bench = *owned;
   const uint64_t before = bench.ports.count;
   for (auto _ : state) {
     bench.request(2);
@@ -119,7 +125,9 @@ void BM_Phase4(benchmark::State& state) {
 }
 
 void BM_Phase5(benchmark::State& state) {
-  Bench bench(static_cast<uint16_t>(state.range(0)));
+  // The machine is too large for the stack.
+  const auto owned = std::make_unique<Bench>(static_cast<uint16_t>(state.range(0)));
+  Bench& bench = *owned;
   const uint16_t trigger = static_cast<uint16_t>(state.range(1));
   const uint64_t before = bench.ports.count;
   for (auto _ : state) {
@@ -133,7 +141,9 @@ void BM_Phase5(benchmark::State& state) {
 // one row of the busy pattern at tempo 125 (a row tick, five effect ticks, six
 // of each phase and the idle ones), the card's sound rendering included.
 void BM_TimerIsrPerInterrupt(benchmark::State& state) {
-  Bench bench(static_cast<uint16_t>(state.range(0)));
+  // The machine is too large for the stack.
+  const auto owned = std::make_unique<Bench>(static_cast<uint16_t>(state.range(0)));
+  Bench& bench = *owned;
   timer_start();
   bench.pc.machine.run_interrupts(21);
   const uint64_t before = bench.ports.count;
