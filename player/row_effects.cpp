@@ -21,9 +21,20 @@ uint8_t notes_up(uint8_t n, uint8_t steps) {
   return up > highest_note_offset ? highest_note_offset : up;
 }
 
+// The channel's period snapped to a note of its own finetune row (twice the
+// note). note_index_table knows the finetune-0 notes; a row of negative
+// finetune (8 to 15) lies up to one note lower, so a note played from it would
+// snap a semitone flat: there the next note up is taken while its period is
+// still at least the channel's.
+uint8_t note_in_row(const Channel& ch) {
+  uint8_t n = note_of_period(ch.period);
+  if (n < highest_note_offset && period_at(static_cast<uint16_t>(ch.finetune_offset + n + 2)) >= ch.period) n += 2;
+  return n;
+}
+
 // Effect 0, also for the empty command: the three periods of the arpeggio.
 void arpeggio_setup(Channel& ch, uint8_t parameter) {
-  const uint8_t n = note_of_period(ch.period);
+  const uint8_t n = note_in_row(ch);
   const uint8_t hi = parameter >> 4;
   const uint8_t lo = parameter & 0x0F;
   ch.arp_period[0] = period_at(static_cast<uint16_t>(ch.finetune_offset + n));

@@ -31,7 +31,12 @@ TEST_F(RowEffects, ArpeggioSnapsThePeriodAndStepsUpToTheLastNote) {
       {300, 0, 0x00, {302, 302, 302}},  // a period left between notes
       {0, 0, 0x37, {113, 113, 113}},    // no note: the row's minimum
       {0, 8, 0x00, {120, 120, 120}},
-      {453, 8, 0x0C, {480, 480, 240}},  // 453 is note 11 by finetune 0: row 8 has 480 there
+      // A note played from a negative finetune row keeps its own period
+      // (finetune 0 would call 453 and 431 note 11, a semitone flat).
+      {453, 8, 0x0C, {453, 453, 226}},
+      {431, 15, 0x37, {431, 363, 288}},
+      {440, 15, 0x00, {457, 457, 457}},  // between two notes of the row
+      {407, 7, 0x01, {407, 407, 384}},
       // Above 856 there is no table entry; such a period counts as note 0.
       {907, 8, 0x0C, {907, 907, 453}},
       {900, 9, 0x10, {900, 850, 900}},
