@@ -46,12 +46,25 @@ constexpr uint8_t dram_address_high_mask = 0x0F;
 constexpr uint8_t voice_select_mask = 0x1F;
 
 int16_t saturate(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+  return static_cast<int16_t>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);
+}
+
+// Eight frames at a time, written so that the compiler can do them side by side.
+constexpr size_t out_block_frames = 8;
+
+void saturate_block(int16_t* __restrict out, const int32_t* __restrict left,
+                    const int32_t* __restrict right, int32_t constant_left, int32_t constant_right) {
+  for (size_t i = 0; i < out_block_frames; ++i) {
+    out[2 * i] = saturate(left[i] + constant_left);
+    out[2 * i + 1] = saturate(right[i] + constant_right);
+  }
 }
 
 }  // namespace
 
-Gf1::Gf1(uint16_t base_port) : base_(base_port), dram_(gf1_dram_bytes, 0) {}
+// One byte more than the card has: a copy of byte 0, so that interpolating at
+// the top address finds its next byte without wrapping the address.
+Gf1::Gf1(uint16_t base_port) : base_(base_port), dram_(gf1_dram_bytes + 1, 0) {}
 
 int Gf1::active_voices() const {
   return std::max((active_voices_ & active_voices_mask) + 1, gf1_min_active_voices);
@@ -91,7 +104,10 @@ void Gf1::out8(uint16_t port, uint8_t value) {
       write_register(static_cast<uint16_t>(data_low_latch_ | (value << 8)));
       break;
     case gf1_dram_data_offset:
-      if (running()) dram_[dram_address_] = value;
+      if (!running()) break;
+      dram_[dram_address_] = value;
+      if (dram_address_ == 0) dram_[gf1_dram_bytes] = value;
+      ++dram_writes_;
       break;
     default: break;
   }
@@ -199,19 +215,27 @@ void Gf1::render_chunk(int16_t* interleaved, size_t frames) {
     return;
   }
   const bool mixing = output_enabled();
-  if (mixing) std::fill_n(mix_.begin(), 2 * frames, 0);
-  int32_t constant[2] = {0, 0};
+  if (mixing) {
+    std::fill_n(mix_left_.begin(), frames, 0);
+    std::fill_n(mix_right_.begin(), frames, 0);
+  }
+  Gf1Mix mix{mix_left_.data(), mix_right_.data(), 0, 0};
   const int voices = active_voices();
   for (int v = 0; v < voices; ++v) {
-    voices_[static_cast<size_t>(v)].run(mix_.data(), frames, dram_.data(), mixing, constant);
+    voices_[static_cast<size_t>(v)].run(mix, frames, dram_.data(), dram_writes_, mixing);
   }
   if (!mixing) {
     std::memset(interleaved, 0, 2 * frames * sizeof(int16_t));
     return;
   }
-  for (size_t i = 0; i < frames; ++i) {
-    interleaved[2 * i] = saturate(mix_[2 * i] + constant[0]);
-    interleaved[2 * i + 1] = saturate(mix_[2 * i + 1] + constant[1]);
+  size_t i = 0;
+  for (; i + out_block_frames <= frames; i += out_block_frames) {
+    saturate_block(interleaved + 2 * i, mix_left_.data() + i, mix_right_.data() + i, mix.constant_left,
+                   mix.constant_right);
+  }
+  for (; i < frames; ++i) {
+    interleaved[2 * i] = saturate(mix_left_[i] + mix.constant_left);
+    interleaved[2 * i + 1] = saturate(mix_right_[i] + mix.constant_right);
   }
 }
 

@@ -40,7 +40,7 @@ class Gf1 : public PortDevice, public SoundDevice {
   // Inspection for tests and the host; a program sees none of this.
   uint16_t base_port() const { return base_; }
   const Gf1Voice& voice(int index) const { return voices_[static_cast<size_t>(index)]; }
-  const uint8_t* dram() const { return dram_.data(); }
+  const uint8_t* dram() const { return dram_.data(); }  // gf1_dram_bytes of them
   uint8_t dram_byte(uint32_t address) const { return dram_[address & gf1_dram_address_mask]; }
   int active_voices() const;
   // Out of reset: voices are processed.
@@ -57,7 +57,7 @@ class Gf1 : public PortDevice, public SoundDevice {
   uint16_t read_global(uint8_t reg) const;
   void render_chunk(int16_t* interleaved, size_t frames);
 
-  static constexpr size_t chunk_frames = 512;
+  static constexpr size_t chunk_frames = gf1_max_run_frames;
 
   uint16_t base_;
   uint8_t mix_control_ = 0;
@@ -76,10 +76,12 @@ class Gf1 : public PortDevice, public SoundDevice {
   uint8_t sampling_control_ = 0;  // register 0x49
   uint8_t joystick_trim_ = 0;
   uint32_t dram_address_ = 0;     // registers 0x43/0x44
+  uint64_t dram_writes_ = 0;
 
   std::array<Gf1Voice, gf1_voice_count> voices_{};
   std::vector<uint8_t> dram_;
-  std::array<int32_t, 2 * chunk_frames> mix_{};
+  std::array<int32_t, chunk_frames + gf1_mix_padding_frames> mix_left_{};
+  std::array<int32_t, chunk_frames + gf1_mix_padding_frames> mix_right_{};
 };
 
 }  // namespace pc

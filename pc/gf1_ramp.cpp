@@ -42,6 +42,25 @@ void Gf1Ramp::write_control(uint8_t value) {
   frames_since_update = 0;
 }
 
+int Gf1Ramp::step() const {
+  const int increment = rate & ramp_increment_mask;
+  return (control & ramp_down_bit) != 0 ? -increment : increment;
+}
+
+uint64_t Gf1Ramp::updates_to_crossing(int volume) const {
+  const int increment = rate & ramp_increment_mask;
+  const int lower = start << 4;
+  const int upper = end << 4;
+  if ((control & ramp_down_bit) != 0) {
+    if (volume < lower) return 1;
+    if (increment == 0) return ~uint64_t{0};
+    return static_cast<uint64_t>((volume - lower) / increment) + 1;
+  }
+  if (volume > upper) return 1;
+  if (increment == 0) return ~uint64_t{0};
+  return static_cast<uint64_t>((upper - volume) / increment) + 1;
+}
+
 int Gf1Ramp::run(int volume, uint32_t frames) {
   frames_since_update += frames;
   if (frames_since_update < frames_per_update()) return volume;

@@ -21,6 +21,12 @@ struct Gf1Ramp {
   uint32_t frames_per_update() const { return 1u << (3 * (rate >> 6)); }
   uint32_t frames_to_update() const { return frames_per_update() - frames_since_update; }
 
+  // Updates until and including the one that crosses the bound ahead, for a
+  // ramp at `volume` (~0 when it never does).
+  uint64_t updates_to_crossing(int volume) const;
+  // The change of one update that does not cross.
+  int step() const;
+
   // Counts `frames` run frames (at most frames_to_update()); on the last one
   // the increment is applied. Returns the volume after them.
   int run(int volume, uint32_t frames);

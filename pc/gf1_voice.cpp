@@ -48,29 +48,58 @@ uint32_t wrap_position(int64_t position) {
 
 // Linear interpolation between the byte at the position and the next byte in
 // DRAM (never the loop start), with the fraction's bits 8..1 as the weight.
-// Both bytes are scaled by 256, so the two floored products are exact.
+// Both bytes are scaled by 256, so the chip's two floored products are exact
+// and add up to s0 * 256 + (s1 - s0) * weight. The byte after the top address
+// is there (a copy of byte 0), so the next byte needs no wrap.
 inline int32_t interpolate(const uint8_t* dram, uint32_t position) {
   const uint32_t address = position >> gf1_position_fraction_bits;
   const int32_t weight = static_cast<int32_t>((position >> 1) & 0xFF);
   const int32_t s0 = static_cast<int8_t>(dram[address]);
-  const int32_t s1 = static_cast<int8_t>(dram[(address + 1) & gf1_dram_address_mask]);
-  return s0 * (256 - weight) + s1 * weight;
+  const int32_t s1 = static_cast<int8_t>(dram[address + 1]);
+  return s0 * 256 + (s1 - s0) * weight;
 }
 
-void mix_moving(int32_t* mix, uint32_t frames, const uint8_t* dram, uint32_t position,
-                uint32_t delta, Gf1Level left, Gf1Level right) {
-  for (uint32_t i = 0; i < frames; ++i) {
-    const int32_t s = interpolate(dram, position);
-    mix[2 * i] += left.apply(s);
-    mix[2 * i + 1] += right.apply(s);
-    position += delta;
+// The level step for eight frames, written so that the compiler can do the
+// eight side by side.
+constexpr uint32_t block_frames = 8;
+
+void add_block(int32_t* __restrict left, int32_t* __restrict right,
+               const int32_t* __restrict samples, Gf1Level left_level, Gf1Level right_level) {
+  for (uint32_t i = 0; i < block_frames; ++i) {
+    left[i] += (samples[i] * left_level.multiplier) >> left_level.shift;
+    right[i] += (samples[i] * right_level.multiplier) >> right_level.shift;
   }
 }
 
-void mix_constant(int32_t* mix, uint32_t frames, int32_t left, int32_t right) {
+// Samples first, levels after: the second pass vectorizes. It runs in whole
+// blocks; the samples past the last frame are 0, which adds nothing to the
+// sums there (Gf1Mix has room for a block past the last frame).
+void mix_moving(int32_t* left, int32_t* right, uint32_t frames, const uint8_t* dram,
+                uint32_t position, uint32_t delta, Gf1Level left_level, Gf1Level right_level) {
+  constexpr uint32_t pass_frames = 256;
+  int32_t samples[pass_frames];
+  while (frames > 0) {
+    const uint32_t count = frames < pass_frames ? frames : pass_frames;
+    uint32_t i = 0;
+    for (; i < count; ++i) {
+      samples[i] = interpolate(dram, position);
+      position += delta;
+    }
+    for (; i % block_frames != 0; ++i) samples[i] = 0;
+    for (uint32_t b = 0; b < i; b += block_frames) {
+      add_block(left + b, right + b, samples + b, left_level, right_level);
+    }
+    left += count;
+    right += count;
+    frames -= count;
+  }
+}
+
+void mix_constant(int32_t* left, int32_t* right, uint32_t frames, int32_t left_value,
+                  int32_t right_value) {
   for (uint32_t i = 0; i < frames; ++i) {
-    mix[2 * i] += left;
-    mix[2 * i + 1] += right;
+    left[i] += left_value;
+    right[i] += right_value;
   }
 }
 
@@ -97,6 +126,8 @@ void Gf1Voice::write(uint8_t reg, uint16_t value) {
     case gf1_ramp_control: ramp.write_control(byte); break;
     default: break;
   }
+  held_valid_ = false;
+  crossing_known_ = false;
 }
 
 uint16_t Gf1Voice::read(uint8_t reg) const {
@@ -164,50 +195,107 @@ void Gf1Voice::move(uint32_t frames, bool crossing) {
   }
 }
 
-void Gf1Voice::run(int32_t* mix, size_t frames, const uint8_t* dram, bool mixing, int32_t* constant) {
+// A voice that neither moves nor ramps sounds the same in every frame; what
+// it adds is kept until one of its registers or DRAM is written.
+void Gf1Voice::hold(Gf1Mix& mix, const uint8_t* dram, uint64_t dram_writes) {
+  if (!held_valid_ || held_dram_writes_ != dram_writes) {
+    const int32_t s = sample(dram);
+    held_left_ = gf1_side_level(volume, pan).apply(s);
+    held_right_ = gf1_side_level(volume, gf1_pan_muted_index - pan).apply(s);
+    held_dram_writes_ = dram_writes;
+    held_valid_ = true;
+  }
+  mix.constant_left += held_left_;
+  mix.constant_right += held_right_;
+}
+
+// Frames at one level: the volume does not change before the last of them.
+void Gf1Voice::run_steady(Gf1Mix& mix, size_t offset, uint32_t frames, const uint8_t* dram) const {
+  const Gf1Level left = gf1_side_level(volume, pan);
+  const Gf1Level right = gf1_side_level(volume, gf1_pan_muted_index - pan);
+  if (left.silent() && right.silent()) return;
+  if (moving()) {
+    const uint32_t step = frequency >> 1;
+    const uint32_t delta = (control & voice_backward_bit) != 0 ? 0u - step : step;
+    mix_moving(mix.left + offset, mix.right + offset, frames, dram, position, delta, left, right);
+  } else {
+    const int32_t s = sample(dram);
+    mix_constant(mix.left + offset, mix.right + offset, frames, left.apply(s), right.apply(s));
+  }
+}
+
+// Frames of a ramp that steps every frame, until `frames` have run or the
+// ramp crosses its bound. Frame i sounds at the volume before its own step.
+// Returns the frames run. The position is left to move(), which repeats the
+// same steps.
+uint32_t Gf1Voice::run_ramping(Gf1Mix& mix, size_t offset, uint32_t frames, const uint8_t* dram,
+                               bool mixing) {
+  const uint64_t to_crossing = ramp.updates_to_crossing(volume);
+  const auto count = static_cast<uint32_t>(std::min<uint64_t>(frames, to_crossing));
+  const int step = ramp.step();
+  if (mixing) {
+    const bool moves = moving();
+    const uint32_t advance = frequency >> 1;
+    const uint32_t delta = !moves ? 0u : (control & voice_backward_bit) != 0 ? 0u - advance : advance;
+    const int right_pan = gf1_pan_muted_index - pan;
+    uint32_t p = position;
+    int v = volume;
+    for (uint32_t i = 0; i < count; ++i) {
+      const int32_t s = interpolate(dram, p);
+      mix.left[offset + i] += gf1_side_level(v, pan).apply(s);
+      mix.right[offset + i] += gf1_side_level(v, right_pan).apply(s);
+      p += delta;
+      v += step;
+    }
+  }
+  if (count == to_crossing) {
+    volume += step * static_cast<int>(count - 1);
+    volume = ramp.run(volume, 1);  // the crossing update: stops or loops
+  } else {
+    volume += step * static_cast<int>(count);
+  }
+  return count;
+}
+
+void Gf1Voice::run(Gf1Mix& mix, size_t frames, const uint8_t* dram, uint64_t dram_writes,
+                   bool mixing) {
+  if (!moving() && !ramp.running()) {
+    if (mixing) hold(mix, dram, dram_writes);
+    return;
+  }
+  held_valid_ = false;
   size_t done = 0;
+  uint64_t to_crossing = crossing_known_ ? frames_to_crossing_ : moving() ? frames_to_crossing() : never;
   while (done < frames) {
     const bool ramping = ramp.running();
-    const Gf1Level left = gf1_side_level(volume, pan);
-    const Gf1Level right = gf1_side_level(volume, gf1_pan_muted_index - pan);
-    const bool audible = mixing && !(left.silent() && right.silent());
-
     if (!moving() && !ramping) {
-      // Nothing changes any more in this run: one sample, one level.
-      if (audible) {
-        const int32_t s = sample(dram);
-        if (done == 0) {
-          constant[0] += left.apply(s);
-          constant[1] += right.apply(s);
-        } else {
-          mix_constant(mix + 2 * done, static_cast<uint32_t>(frames - done), left.apply(s),
-                       right.apply(s));
-        }
-      }
-      return;
+      // It came to rest during this run.
+      if (mixing) run_steady(mix, done, static_cast<uint32_t>(frames - done), dram);
+      break;
     }
-
-    // A stretch of frames with one level and no bound crossed before its last.
-    uint64_t count = frames - done;
-    if (ramping) count = std::min<uint64_t>(count, ramp.frames_to_update());
-    const uint64_t to_crossing = moving() ? frames_to_crossing() : never;
-    count = std::min(count, to_crossing);
-    const auto stretch = static_cast<uint32_t>(count);
-
-    if (audible) {
-      if (moving()) {
-        const uint32_t step = frequency >> 1;
-        const uint32_t delta = (control & voice_backward_bit) != 0 ? 0u - step : step;
-        mix_moving(mix + 2 * done, stretch, dram, position, delta, left, right);
-      } else {
-        const int32_t s = sample(dram);
-        mix_constant(mix + 2 * done, stretch, left.apply(s), right.apply(s));
+    // Up to the frame whose move crosses a bound, or the ramp's next step.
+    const auto limit = static_cast<uint32_t>(std::min<uint64_t>(frames - done, to_crossing));
+    uint32_t ran = 0;
+    if (ramping && ramp.frames_per_update() == 1) {
+      ran = run_ramping(mix, done, limit, dram, mixing);
+    } else {
+      ran = ramping ? std::min(limit, ramp.frames_to_update()) : limit;
+      if (mixing) run_steady(mix, done, ran, dram);
+      if (ramping) volume = ramp.run(volume, ran);
+    }
+    if (moving()) {
+      const bool crossing = ran == to_crossing;
+      move(ran, crossing);
+      if (crossing) {
+        to_crossing = moving() ? frames_to_crossing() : never;
+      } else if (to_crossing != never) {
+        to_crossing -= ran;
       }
     }
-    if (moving()) move(stretch, count == to_crossing);
-    if (ramping) volume = ramp.run(volume, stretch);
-    done += stretch;
+    done += ran;
   }
+  frames_to_crossing_ = to_crossing;
+  crossing_known_ = true;
 }
 
 }  // namespace pc

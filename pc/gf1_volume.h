@@ -19,13 +19,15 @@ constexpr std::array<int, gf1_pan_positions> gf1_pan_offset_table = {
 
 // One side's gain: contribution = (sample * multiplier) >> shift, which is
 // floor(floor(s * (256 + M) / 512) / 2^(15 - E)) for exponent E and mantissa M
-// of the lowered volume. A multiplier of 0 is a silent side.
+// of the lowered volume (two floors by powers of two are one). The product
+// fits 32 bits: |s| <= 32768 and the multiplier <= 511. A multiplier of 0 is
+// a silent side.
 struct Gf1Level {
   int32_t multiplier = 0;
   int shift = 0;
 
-  bool silent() const { return multiplier == 0; }
-  int32_t apply(int32_t sample) const { return (sample * multiplier) >> shift; }
+  constexpr bool silent() const { return multiplier == 0; }
+  constexpr int32_t apply(int32_t sample) const { return (sample * multiplier) >> shift; }
 };
 
 // A side whose lowered volume is zero or below makes no sound at all.

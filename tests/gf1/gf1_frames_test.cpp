@@ -115,3 +115,40 @@ TEST(Gf1Busy, FramesDoNotDependOnHowManyAreRenderedAtOnce) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+// What the card does between two frames, it does with the registers and DRAM
+// as they stand then: nothing it worked out before a write may outlive it.
+TEST_F(Gf1Card, WritesBetweenFramesTakeEffectAtTheNextFrame) {
+  start();
+  upload(0x100, std::vector<int8_t>(0x100, 0x20));
+  select_voice(0);
+  program(0x100, 0x1FF, 0x100, 1024, 0xFFF0, 0, 0x08);
+  render(50);
+  EXPECT_EQ(position_byte(), 0x132u);
+  set_bound(0x04, 0x140);  // a nearer end
+  render(20);
+  EXPECT_EQ(position_byte(), 0x106u);  // 14 frames to 0x140, 0x141 loops to 0x101, 5 more
+  write16(0x01, 3 * 1024);
+  render(2);
+  EXPECT_EQ(position_byte(), 0x10Cu);
+  set_position(0x13F);
+  render(1);
+  EXPECT_EQ(position_byte(), 0x102u);
+
+  // A voice at rest sounds the DRAM under it as it is now.
+  write8(0x00, 0x03);
+  EXPECT_EQ(render_one().left, (0x20 * 256 * 511) >> 9);
+  poke(0x102, 0x40);
+  EXPECT_EQ(render_one().left, (0x40 * 256 * 511) >> 9);
+  poke(0x103, 0x00);
+  write16(0x0B, static_cast<uint16_t>(((0x102 & 0x7F) << 9) | 256));  // half-way to 0x103
+  EXPECT_EQ(render_one().left, (0x40 * 128 * 511) >> 9);
+  write8(0x0C, 15);
+  EXPECT_EQ(render_one(), (Frame{0, (0x40 * 128 * 511) >> 9}));
+}
+
+}  // namespace
+}  // namespace test
