@@ -2,28 +2,16 @@
 // size of one of the torus's faces and for a large one across the screen.
 #include <benchmark/benchmark.h>
 
-#include "host/machine_door.h"
-#include "pc/machine.h"
-#include "platform/platform.h"
+#include "bench/scene_machine.h"
 #include "scene/rasterizer.h"
 #include "scene/scene_state.h"
 
 namespace {
 
-struct SceneMachine {
-  pc::Machine machine;
-  host::MachineDoor door{machine};
-  SceneMachine() {
-    machine.dos().load_program();
-    door.attach();
-    scene = SceneState{};
-    scene.back_buffer = static_cast<uint16_t>(platform::program_prefix() + 16 + 3143 + 0x41);
-  }
-  ~SceneMachine() { door.detach(); }
-};
+using scene_bench::SceneMachine;
 
 void fill(benchmark::State& state, TrianglePoint a, TrianglePoint b, TrianglePoint c) {
-  SceneMachine pc;
+  SceneMachine machine;
   scene.fill_colour = 20;
   for (auto _ : state) {
     scene.tri_points = {a, b, c};

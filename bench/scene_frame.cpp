@@ -2,9 +2,7 @@
 // rotate, keys, sort, project, present, faces; and each step on its own.
 #include <benchmark/benchmark.h>
 
-#include "host/machine_door.h"
-#include "pc/machine.h"
-#include "platform/platform.h"
+#include "bench/scene_machine.h"
 #include "scene/animation.h"
 #include "scene/depth_order.h"
 #include "scene/face_pass.h"
@@ -15,17 +13,7 @@
 
 namespace {
 
-struct SceneMachine {
-  pc::Machine machine;
-  host::MachineDoor door{machine};
-  SceneMachine() {
-    machine.dos().load_program();
-    door.attach();
-    scene = SceneState{};
-    scene.back_buffer = static_cast<uint16_t>(platform::program_prefix() + 16 + 3143 + 0x41);
-  }
-  ~SceneMachine() { door.detach(); }
-};
+using scene_bench::SceneMachine;
 
 void rotate_frame() {
   rotate_vertices(scene.angle_a, scene.angle_b, scene.angle_c, vertex_count, object_vertices.data(),
@@ -33,7 +21,7 @@ void rotate_frame() {
 }
 
 void BM_SceneFrame(benchmark::State& state) {
-  SceneMachine pc;
+  SceneMachine machine;
   for (auto _ : state) {
     advance_animation();
     rotate_frame();
@@ -50,7 +38,7 @@ BENCHMARK(BM_SceneFrame);
 
 // The geometry of a frame without the pixels.
 void BM_SceneGeometry(benchmark::State& state) {
-  SceneMachine pc;
+  SceneMachine machine;
   for (auto _ : state) {
     advance_animation();
     rotate_frame();
@@ -63,7 +51,7 @@ void BM_SceneGeometry(benchmark::State& state) {
 BENCHMARK(BM_SceneGeometry);
 
 void BM_PresentFrame(benchmark::State& state) {
-  SceneMachine pc;
+  SceneMachine machine;
   for (auto _ : state) {
     scene.band_row = static_cast<int16_t>(36 + state.iterations() % 128);
     present_frame();
@@ -74,7 +62,7 @@ void BM_PresentFrame(benchmark::State& state) {
 BENCHMARK(BM_PresentFrame);
 
 void BM_DrawFaces(benchmark::State& state) {
-  SceneMachine pc;
+  SceneMachine machine;
   advance_animation();
   rotate_frame();
   build_depth_keys();
