@@ -30,6 +30,8 @@ struct SortCase {
   std::vector<uint16_t> faces_after;
 };
 
+void PrintTo(const SortCase& c, std::ostream* out) { *out << c.what; }
+
 class SortKeys : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(SortKeys, PutsTheFacesInThisOrder) {

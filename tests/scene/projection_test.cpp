@@ -17,6 +17,8 @@ struct ProjectionCase {
   ScreenPoint expected;
 };
 
+void PrintTo(const ProjectionCase& c, std::ostream* out) { *out << c.what; }
+
 class ProjectVertex : public ::testing::TestWithParam<ProjectionCase> {};
 
 TEST_P(ProjectVertex, GivesTheScreenPoint) {
