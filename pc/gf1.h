@@ -6,6 +6,11 @@
 // active voices; every voice stopped with its ramp stopped, at volume 0,
 // position 0 and pan 7; DRAM all zero; the mix control latch cleared to 0
 // (line out enabled), which sounds nothing until the DAC is enabled.
+//
+// Not modelled: 16-bit sample data, the card's interrupts (wave, ramp, timer,
+// DMA: nothing is ever pending), DMA transfers, the timers, sampling, MIDI and
+// the AdLib ports; their registers are accepted and read back where the chip
+// has them. The ports of these parts read 0xFF and ignore writes.
 #pragma once
 
 #include <array>
