@@ -8,6 +8,14 @@
 #include "module/module_loader.h"
 #include "platform/platform.h"
 #include "player/timer_service.h"
+#include "scene/animation.h"
+#include "scene/depth_order.h"
+#include "scene/face_pass.h"
+#include "scene/frame_buffer.h"
+#include "scene/mesh.h"
+#include "scene/projection.h"
+#include "scene/rotation.h"
+#include "scene/scene_state.h"
 
 namespace {
 constexpr uint8_t video_mode_13h = 0x13;
@@ -24,6 +32,7 @@ bool start_up() {
   // such a program leaves before it starts the timer.
   if (!load_module()) return false;
   timer_start();
+  scene.back_buffer = layout.back_buffer;
   // The first present shows the back buffer before anything was drawn: make
   // that a black screen like the one the mode set leaves, on any machine.
   std::memset(platform::paragraph_pointer(layout.back_buffer), 0, back_buffer_paragraphs * 16u);
@@ -33,6 +42,14 @@ bool start_up() {
 
 void frame_loop() {
   for (;;) {
+    advance_animation();
+    rotate_vertices(scene.angle_a, scene.angle_b, scene.angle_c, vertex_count, object_vertices.data(),
+                    rotated_vertices.data());
+    build_depth_keys();
+    sort_keys(0, face_count - 1);
+    project_vertices();
+    present_frame();
+    draw_faces();
     // The key is only looked at, so it stays in the buffer after the exit.
     if (platform::bios_keystroke_waiting(nullptr)) return;
   }

@@ -3,7 +3,7 @@
 // all ones and ignores writes.
 #pragma once
 
-#include <array>
+#include <vector>
 #include <cstdint>
 
 #include "pc/port_device.h"
@@ -21,7 +21,7 @@ class PortObserver {
 
 class Bus {
  public:
-  Bus() { devices_.fill(nullptr); }
+  Bus() : devices_(0x10000, nullptr) {}
   // Decode ports first..last (inclusive) by `device` (null unmaps them). A
   // later map over the same ports replaces the earlier one.
   void map(uint16_t first, uint16_t last, PortDevice* device);
@@ -34,7 +34,7 @@ class Bus {
   void out16(uint16_t port, uint16_t value);
 
  private:
-  std::array<PortDevice*, 0x10000> devices_;
+  std::vector<PortDevice*> devices_;  // one per port; on the heap, the table is 512 KiB
   PortObserver* observer_ = nullptr;
 };
 

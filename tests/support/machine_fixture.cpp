@@ -6,6 +6,8 @@
 #include "module/sample_table.h"
 #include "module/sample_upload.h"
 #include "player/song_state.h"
+#include "scene/depth_order.h"
+#include "scene/scene_state.h"
 
 namespace test {
 
@@ -19,6 +21,12 @@ void reset_system_records() {
   load_status = 0;
   staging_seg = 0;
   dram_next = 0;
+  scene = SceneState{};
+  rotated_vertices = {};
+  screen_points = {};
+  depth_keys = {};
+  sort_level = 0;
+  sort_level_peak = 0;
 }
 
 MachineFixture::MachineFixture()
