@@ -115,6 +115,8 @@ void BM_Gf1RenderSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_Gf1RenderSecond)
     ->ArgNames({"playing", "frames_per_call"})
+    ->Args({0, frames_per_ms})
+    ->Args({1, frames_per_ms})
     ->Args({4, frames_per_second})
     ->Args({4, frames_per_ms})
     ->Args({4, 20 * frames_per_ms})

@@ -108,6 +108,7 @@ void Gf1::out8(uint16_t port, uint8_t value) {
       dram_[dram_address_] = value;
       if (dram_address_ == 0) dram_[gf1_dram_bytes] = value;
       ++dram_writes_;
+      at_rest_known_ = false;
       break;
     default: break;
   }
@@ -137,6 +138,7 @@ void Gf1::write_register(uint16_t word) {
     return;
   }
   if (!running()) return;
+  at_rest_known_ = false;
   const uint16_t value = gf1_register_is_16bit(reg) ? word : static_cast<uint16_t>(word >> 8);
   if (reg == gf1_active_voices) {
     // Written through any voice, it sets the chip's voice count.
@@ -207,25 +209,60 @@ void Gf1::render(int16_t* interleaved, size_t frames) {
   }
 }
 
+// Which of the active voices are at rest, and what they add to every frame.
+void Gf1::find_voices_at_rest() {
+  Gf1Mix sums{nullptr, nullptr, 0, 0};
+  busy_voices_ = 0;
+  const int voices = active_voices();
+  for (int v = 0; v < voices; ++v) {
+    Gf1Voice& voice = voices_[static_cast<size_t>(v)];
+    if (voice.at_rest()) {
+      voice.hold(sums, dram_.data(), dram_writes_);
+    } else {
+      busy_voices_ |= 1u << v;
+    }
+  }
+  at_rest_left_ = sums.constant_left;
+  at_rest_right_ = sums.constant_right;
+  at_rest_known_ = true;
+}
+
 // Each voice runs its frames on its own (no port access can fall between
-// them); the frame's sum is saturated to 16 bits per side at the end.
+// them); the frame's sum is saturated to 16 bits per side at the end. Voices
+// at rest add the same to every frame, so they come first and cost nothing
+// per frame.
 void Gf1::render_chunk(int16_t* interleaved, size_t frames) {
   if (!running()) {
     std::memset(interleaved, 0, 2 * frames * sizeof(int16_t));
     return;
   }
   const bool mixing = output_enabled();
-  if (mixing) {
-    std::fill_n(mix_left_.begin(), frames, 0);
-    std::fill_n(mix_right_.begin(), frames, 0);
-  }
-  Gf1Mix mix{mix_left_.data(), mix_right_.data(), 0, 0};
-  const int voices = active_voices();
-  for (int v = 0; v < voices; ++v) {
-    voices_[static_cast<size_t>(v)].run(mix, frames, dram_.data(), dram_writes_, mixing);
+  if (!at_rest_known_) find_voices_at_rest();
+  Gf1Mix mix{mix_left_.data(), mix_right_.data(), at_rest_left_, at_rest_right_};
+  const bool busy = busy_voices_ != 0;
+  if (busy) {
+    if (mixing) {
+      std::fill_n(mix_left_.begin(), frames, 0);
+      std::fill_n(mix_right_.begin(), frames, 0);
+    }
+    for (uint32_t v = 0; v < gf1_voice_count; ++v) {
+      if ((busy_voices_ & (1u << v)) == 0) continue;
+      Gf1Voice& voice = voices_[v];
+      voice.run(mix, frames, dram_.data(), dram_writes_, mixing);
+      if (voice.at_rest()) at_rest_known_ = false;  // it joins the others next time
+    }
   }
   if (!mixing) {
     std::memset(interleaved, 0, 2 * frames * sizeof(int16_t));
+    return;
+  }
+  if (!busy) {
+    const int16_t left = saturate(mix.constant_left);
+    const int16_t right = saturate(mix.constant_right);
+    for (size_t i = 0; i < frames; ++i) {
+      interleaved[2 * i] = left;
+      interleaved[2 * i + 1] = right;
+    }
     return;
   }
   size_t i = 0;

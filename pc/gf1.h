@@ -61,6 +61,7 @@ class Gf1 : public PortDevice, public SoundDevice {
   void write_global(uint8_t reg, uint16_t word);
   uint16_t read_global(uint8_t reg) const;
   void render_chunk(int16_t* interleaved, size_t frames);
+  void find_voices_at_rest();
 
   static constexpr size_t chunk_frames = gf1_max_run_frames;
 
@@ -82,6 +83,14 @@ class Gf1 : public PortDevice, public SoundDevice {
   uint8_t joystick_trim_ = 0;
   uint32_t dram_address_ = 0;     // registers 0x43/0x44
   uint64_t dram_writes_ = 0;
+
+  // Kept between frames until a voice register or DRAM is written or a voice
+  // comes to rest: the active voices that move or ramp, and the sum of what
+  // the others add to every frame.
+  bool at_rest_known_ = false;
+  uint32_t busy_voices_ = 0;
+  int32_t at_rest_left_ = 0;
+  int32_t at_rest_right_ = 0;
 
   std::array<Gf1Voice, gf1_voice_count> voices_{};
   std::vector<uint8_t> dram_;

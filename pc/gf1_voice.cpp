@@ -195,18 +195,14 @@ void Gf1Voice::move(uint32_t frames, bool crossing) {
   }
 }
 
-// A voice that neither moves nor ramps sounds the same in every frame; what
-// it adds is kept until one of its registers or DRAM is written.
-void Gf1Voice::hold(Gf1Mix& mix, const uint8_t* dram, uint64_t dram_writes) {
-  if (!held_valid_ || held_dram_writes_ != dram_writes) {
-    const int32_t s = sample(dram);
-    held_left_ = gf1_side_level(volume, pan).apply(s);
-    held_right_ = gf1_side_level(volume, gf1_pan_muted_index - pan).apply(s);
-    held_dram_writes_ = dram_writes;
-    held_valid_ = true;
-  }
-  mix.constant_left += held_left_;
-  mix.constant_right += held_right_;
+// What a voice at rest adds to every frame is kept until one of its registers
+// or DRAM is written.
+void Gf1Voice::find_held_output(const uint8_t* dram, uint64_t dram_writes) {
+  const int32_t s = sample(dram);
+  held_left_ = gf1_side_level(volume, pan).apply(s);
+  held_right_ = gf1_side_level(volume, gf1_pan_muted_index - pan).apply(s);
+  held_dram_writes_ = dram_writes;
+  held_valid_ = true;
 }
 
 // Frames at one level: the volume does not change before the last of them.
@@ -259,7 +255,7 @@ uint32_t Gf1Voice::run_ramping(Gf1Mix& mix, size_t offset, uint32_t frames, cons
 
 void Gf1Voice::run(Gf1Mix& mix, size_t frames, const uint8_t* dram, uint64_t dram_writes,
                    bool mixing) {
-  if (!moving() && !ramp.running()) {
+  if (at_rest()) {
     if (mixing) hold(mix, dram, dram_writes);
     return;
   }

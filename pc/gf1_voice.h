@@ -47,6 +47,8 @@ struct Gf1Voice {
 
   bool moving() const { return (control & 0x03) == 0; }
   bool stopped() const { return !moving(); }
+  // Neither moving nor ramping: it sounds the same in every frame.
+  bool at_rest() const { return !moving() && !ramp.running(); }
   uint32_t byte_address() const { return position >> gf1_position_fraction_bits; }
   // Its interpolated sample now, signed byte * 256 scale. `dram` holds one
   // byte past the top: a copy of byte 0.
@@ -57,11 +59,17 @@ struct Gf1Voice {
   // output is added to `mix`; when it stays the same for every frame of the
   // run, to the constant part. `dram_writes` counts the writes to DRAM so far.
   void run(Gf1Mix& mix, size_t frames, const uint8_t* dram, uint64_t dram_writes, bool mixing);
+  // For a voice at rest: adds its output to the constant part.
+  void hold(Gf1Mix& mix, const uint8_t* dram, uint64_t dram_writes) {
+    if (!held_valid_ || held_dram_writes_ != dram_writes) find_held_output(dram, dram_writes);
+    mix.constant_left += held_left_;
+    mix.constant_right += held_right_;
+  }
 
  private:
   uint64_t frames_to_crossing() const;
   void move(uint32_t frames, bool crossing);
-  void hold(Gf1Mix& mix, const uint8_t* dram, uint64_t dram_writes);
+  void find_held_output(const uint8_t* dram, uint64_t dram_writes);
   void run_steady(Gf1Mix& mix, size_t offset, uint32_t frames, const uint8_t* dram) const;
   uint32_t run_ramping(Gf1Mix& mix, size_t offset, uint32_t frames, const uint8_t* dram, bool mixing);
 
