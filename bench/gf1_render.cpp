@@ -1,7 +1,8 @@
 // Host cost of the emulated GF1's output: one second of frames with 20 active
-// voices (30,870 frames), of which 4 or all 20 play looped samples, rendered
-// in one call or in 1 ms pieces as the machine asks for them between timer
-// interrupts. "x_real_time" is seconds of output per second of host time.
+// voices (30,870 frames), of which 4 or all 20 play looped samples (0 and 1
+// show the fixed cost), rendered in one call, in 20 ms pieces (a tick) or in
+// 1 ms pieces as the machine asks for them between timer interrupts.
+// "x_real_time" is seconds of output per second of host time.
 //
 // The "Player" variant adds what the program does to its voices: every 20 ms
 // a tick restarts the playing voices, with a ramp down 4 ms after it and a

@@ -96,13 +96,13 @@ class Card {
 
   // Programs the selected voice: bounds, position, step, volume, pan, mode;
   // its ramp stays stopped.
-  void program(uint32_t start_byte, uint32_t end_byte, uint32_t position_byte_, uint16_t frequency,
+  void program(uint32_t start_byte, uint32_t end_byte, uint32_t at_byte, uint16_t frequency,
                uint16_t volume, uint8_t pan, uint8_t mode) {
     write8(0x00, 0x03);
     write8(0x0D, 0x03);
     set_bound(0x02, start_byte);
     set_bound(0x04, end_byte);
-    set_position(position_byte_);
+    set_position(at_byte);
     write16(0x01, frequency);
     write16(0x09, volume);
     write8(0x0C, pan);

@@ -10,7 +10,7 @@ namespace test {
 namespace {
 
 // A stopped voice on one DRAM byte sounds that byte at its volume.
-class Gf1Level : public Gf1Card {
+class Gf1Output : public Gf1Card {
  protected:
   void hold(int voice, uint32_t address, int8_t byte, uint16_t volume, uint8_t pan) {
     poke(address, static_cast<uint8_t>(byte));
@@ -25,7 +25,7 @@ struct VolumeCase {
   int16_t left;
 };
 
-class Gf1Volume : public Gf1Level, public ::testing::WithParamInterface<VolumeCase> {};
+class Gf1Volume : public Gf1Output, public ::testing::WithParamInterface<VolumeCase> {};
 
 // floor(floor(s * (256 + M) / 512) / 2^(15 - E)) with E, M from bits 15..4.
 TEST_P(Gf1Volume, ScalesBySplittingTheVolumeIntoExponentAndMantissa) {
@@ -54,7 +54,7 @@ struct PanCase {
   int16_t right;
 };
 
-class Gf1Pan : public Gf1Level, public ::testing::WithParamInterface<PanCase> {};
+class Gf1Pan : public Gf1Output, public ::testing::WithParamInterface<PanCase> {};
 
 // Left uses offset index p, right index 15 - p; index 15 mutes its side.
 TEST_P(Gf1Pan, LowersEachSideByItsPanOffset) {
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, Gf1Pan,
                                            PanCase{0, 16352, 0}, PanCase{15, 0, 16352},
                                            PanCase{7, 9184, 8176}));  // 224 and 256
 
-TEST_F(Gf1Level, PanOffsetAboveTheVolumeSilencesThatSide) {
+TEST_F(Gf1Output, PanOffsetAboveTheVolumeSilencesThatSide) {
   start();
   hold(0, 0x40, -0x40, 0x0600, 3);  // V 0x060 = 96: left lowered to 0, right below 0
   EXPECT_EQ(render_one(), (Frame{0, 0}));
@@ -84,7 +84,7 @@ struct SumCase {
   int16_t left;
 };
 
-class Gf1Sum : public Gf1Level, public ::testing::WithParamInterface<SumCase> {};
+class Gf1Sum : public Gf1Output, public ::testing::WithParamInterface<SumCase> {};
 
 // Voices add up in a wide sum that is saturated once, at the end of the frame.
 TEST_P(Gf1Sum, SaturatesTheFramesSumNotEachVoice) {
@@ -112,7 +112,7 @@ struct MuteCase {
   bool moves;
 };
 
-class Gf1Mute : public Gf1Level, public ::testing::WithParamInterface<MuteCase> {};
+class Gf1Mute : public Gf1Output, public ::testing::WithParamInterface<MuteCase> {};
 
 TEST_P(Gf1Mute, SoundsOnlyWithLineOutOnAndTheDacEnabled) {
   const MuteCase c = GetParam();
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(MixAndReset, Gf1Mute,
                                            MuteCase{0x01, 0x02, false, false},  // held in reset
                                            MuteCase{0x01, 0x00, false, false}));
 
-TEST_F(Gf1Level, PowerOnOutputIsSilentEvenWithLineOutOn) {
+TEST_F(Gf1Output, PowerOnOutputIsSilentEvenWithLineOutOn) {
   gf1.out8(mix_control_port, 0x01);
   const std::vector<Frame> out = render(16);
   for (const Frame& frame : out) EXPECT_EQ(frame, Frame{});
