@@ -21,14 +21,7 @@
 
 namespace scene_test {
 
-inline void reset_scene() {
-  scene = SceneState{};
-  rotated_vertices = {};
-  screen_points = {};
-  depth_keys = {};
-  sort_level = 0;
-  sort_level_peak = 0;
-}
+inline void reset_scene() { test::reset_scene_records(); }
 
 // The steps of the frame loop up to the projection, which need no machine.
 inline void compute_frame() {

@@ -11,6 +11,15 @@
 
 namespace test {
 
+void reset_scene_records() {
+  scene = SceneState{};
+  rotated_vertices = {};
+  screen_points = {};
+  depth_keys = {};
+  sort_level = 0;
+  sort_level_peak = 0;
+}
+
 void reset_system_records() {
   song = SongState{};
   sample_table = SampleTable{};
@@ -21,12 +30,7 @@ void reset_system_records() {
   load_status = 0;
   staging_seg = 0;
   dram_next = 0;
-  scene = SceneState{};
-  rotated_vertices = {};
-  screen_points = {};
-  depth_keys = {};
-  sort_level = 0;
-  sort_level_peak = 0;
+  reset_scene_records();
 }
 
 MachineFixture::MachineFixture()

@@ -15,6 +15,8 @@ namespace test {
 // Every global record of the system back to its initial value, as at
 // program load.
 void reset_system_records();
+// The scene's part of it: SceneState, the working arrays, the sort's gauge.
+void reset_scene_records();
 
 class MachineFixture : public ::testing::Test {
  protected:
