@@ -3,8 +3,8 @@
 // all ones and ignores writes.
 #pragma once
 
-#include <vector>
 #include <cstdint>
+#include <vector>
 
 #include "pc/port_device.h"
 
@@ -19,6 +19,14 @@ class PortObserver {
   virtual void on_port_access(PortDirection direction, int width, uint16_t port, uint16_t value) = 0;
 };
 
+// Work that a machine owes up to the present and does only when something
+// could see it: the sound card's output, which is made in long runs.
+class PortClock {
+ public:
+  virtual ~PortClock() = default;
+  virtual void catch_up() = 0;
+};
+
 class Bus {
  public:
   Bus() : devices_(0x10000, nullptr) {}
@@ -27,6 +35,9 @@ class Bus {
   void map(uint16_t first, uint16_t last, PortDevice* device);
   PortDevice* device_at(uint16_t port) const { return devices_[port]; }
   void set_observer(PortObserver* observer) { observer_ = observer; }
+  // Caught up before every access that an observer sees, so that what the
+  // observer may look at (the output so far) stands as it was at the access.
+  void set_clock(PortClock* clock) { clock_ = clock; }
 
   uint8_t in8(uint16_t port);
   uint16_t in16(uint16_t port);
@@ -36,6 +47,11 @@ class Bus {
  private:
   std::vector<PortDevice*> devices_;  // one per port; on the heap, the table is 512 KiB
   PortObserver* observer_ = nullptr;
+  PortClock* clock_ = nullptr;
+
+  void catch_up_if_observed() {
+    if (observer_ && clock_) clock_->catch_up();
+  }
 };
 
 }  // namespace pc

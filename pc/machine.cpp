@@ -9,6 +9,7 @@ constexpr size_t render_batch_frames = 2048;
 }
 
 Machine::Machine() : scratch_(render_batch_frames * 2) {
+  bus_.set_clock(&sound_clock_);
   bus_.map(0x40, 0x43, &pit_);
   bus_.map(0x20, 0x21, &pic_);
   bus_.map(0x3C7, 0x3C9, &vga_);
@@ -22,8 +23,18 @@ Machine::Machine() : scratch_(render_batch_frames * 2) {
 
 void Machine::attach_sound_card(uint16_t base_port, PortDevice* ports, SoundDevice* output) {
   std::lock_guard guard(lock_);
-  bus_.map(base_port, static_cast<uint16_t>(base_port + 0x00F), ports);
-  bus_.map(static_cast<uint16_t>(base_port + 0x100), static_cast<uint16_t>(base_port + 0x10F), ports);
+  render_due();  // the frames of the card that leaves
+  if (sound_slot_.card() && base_port != sound_base_) {
+    // A card that leaves another window stays on the bus there, unheard.
+    bus_.map(sound_base_, static_cast<uint16_t>(sound_base_ + 0x00F), sound_slot_.card());
+    bus_.map(static_cast<uint16_t>(sound_base_ + 0x100), static_cast<uint16_t>(sound_base_ + 0x10F),
+             sound_slot_.card());
+  }
+  sound_base_ = base_port;
+  sound_slot_.plug(ports);
+  PortDevice* const decoder = ports ? &sound_slot_ : nullptr;
+  bus_.map(base_port, static_cast<uint16_t>(base_port + 0x00F), decoder);
+  bus_.map(static_cast<uint16_t>(base_port + 0x100), static_cast<uint16_t>(base_port + 0x10F), decoder);
   sound_ = output;
   next_frame_ = now_ + (sound_ ? sound_->frame_period() : 0);
 }
@@ -111,11 +122,14 @@ void Machine::run_until(Time target) {
   while (true) {
     const Time irq = pit_.next_period_end();
     if (irq > target) {
-      render_until(target + 1);
+      sound_due_ = std::max(sound_due_, target + 1);
+      render_due();
       now_ = target;
       return;
     }
-    render_until(irq);
+    // The frames before the interrupt are due; it may touch the card, which
+    // makes them first, or leave them to a later run.
+    sound_due_ = std::max(sound_due_, irq);
     now_ = irq;
     pit_.end_period();
     pic_.request_irq0();

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "pc/bios.h"
@@ -15,10 +14,12 @@
 #include "pc/dos.h"
 #include "pc/gf1.h"
 #include "pc/handler_table.h"
+#include "pc/machine_lock.h"
 #include "pc/memory.h"
 #include "pc/pic.h"
 #include "pc/pit.h"
 #include "pc/sound_device.h"
+#include "pc/sound_slot.h"
 #include "pc/vga.h"
 
 namespace pc {
@@ -51,6 +52,9 @@ class Machine {
   Gf1& gf1() { return gf1_; }
 
   // The UltraSound's slot: its ports on the bus and its output on the clock.
+  // The output is made in long runs: before any access to the card's ports,
+  // before an access that a bus observer sees, and at the end of run_until,
+  // the frames due by then are made and passed to the sink.
   void attach_sound_card(uint16_t base_port, PortDevice* ports, SoundDevice* output);
   SoundDevice* sound_output() const { return sound_; }
   void set_audio_sink(AudioSink* sink) { sink_ = sink; }
@@ -84,11 +88,19 @@ class Machine {
 
   // Held by whoever runs the machine's time or touches its devices; the
   // host's threads take it, the emulated code never sees it.
-  std::recursive_mutex& lock() { return lock_; }
+  MachineLock& lock() { return lock_; }
 
  private:
   void deliver_timer_interrupt_if_allowed();
   void render_until(Time limit);
+  void render_due() { render_until(sound_due_); }
+
+  // Brings the card's output up to the present for the slot and the bus.
+  struct SoundClock : PortClock {
+    explicit SoundClock(Machine& m) : machine(m) {}
+    void catch_up() override { machine.render_due(); }
+    Machine& machine;
+  };
   void bios_timer_interrupt();
 
   Memory memory_;
@@ -101,18 +113,23 @@ class Machine {
   HandlerTable handlers_;
   Gf1 gf1_{0x210};
 
+  SoundClock sound_clock_{*this};
+  SoundSlot sound_slot_{sound_clock_};
+  uint16_t sound_base_ = 0;
   SoundDevice* sound_ = nullptr;
   AudioSink* sink_ = nullptr;
   std::vector<int16_t> scratch_;
 
   Time now_ = 0;
   Time next_frame_ = 0;
+  // Frames at times before this are due: made when something could see them.
+  Time sound_due_ = 0;
   uint64_t timer_interrupts_ = 0;
   uint64_t sound_frames_ = 0;
   bool foreground_if_ = true;
   bool handler_if_ = false;
   int handler_depth_ = 0;
-  std::recursive_mutex lock_;
+  MachineLock lock_;
 };
 
 }  // namespace pc

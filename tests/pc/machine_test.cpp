@@ -157,6 +157,74 @@ TEST(SoundClock, TwentyVoicesGive30870FramesASecondWithoutDrift) {
   for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(sink.samples[2 * i], static_cast<int16_t>(i));
 }
 
+// A card whose output is the last byte written to its ports: each frame shows
+// which writes came before it.
+class LevelCard : public pc::PortDevice, public pc::SoundDevice {
+ public:
+  static constexpr pc::Time period = 65536 * pc::time_units_per_pit_clock / 4;  // 4 frames a BIOS tick
+  uint8_t level = 0;
+  uint8_t in8(uint16_t) override { return level; }
+  void out8(uint16_t, uint8_t value) override { level = value; }
+  pc::Time frame_period() const override { return period; }
+  void render(int16_t* out, size_t count) override {
+    for (size_t i = 0; i < count; ++i) out[2 * i] = out[2 * i + 1] = level;
+  }
+};
+
+// Notes, at each end of interrupt, how many frames the sink holds.
+class FramesAtEoi : public pc::PortObserver {
+ public:
+  explicit FramesAtEoi(const Collect& sink) : sink_(sink) {}
+  std::vector<size_t> frames;
+  void on_port_access(pc::PortDirection, int, uint16_t port, uint16_t) override {
+    if (port == 0x20) frames.push_back(sink_.samples.size() / 2);
+  }
+
+ private:
+  const Collect& sink_;
+};
+
+// Frame j stands at time (j + 1) * period and interrupt k at 4 * k * period:
+// a write at an interrupt reaches the frame at the same time, a write from
+// outside only the frames after the machine's present.
+TEST(SoundClock, WritesTakeEffectForTheFramesAfterTheirTime) {
+  pc::Machine m;
+  LevelCard card;
+  Collect sink;
+  m.attach_sound_card(0x210, &card, &card);
+  m.set_audio_sink(&sink);
+  m.handlers().install(0x12340100, [&] {
+    m.bus().out8(0x210, static_cast<uint8_t>(m.timer_interrupts()));
+    m.bus().out8(0x20, 0x20);
+  });
+  m.set_vector(pc::timer_vector, 0x12340100);
+  m.run_until(40 * LevelCard::period);
+  ASSERT_EQ(sink.samples.size(), 2u * 40);
+  for (size_t j = 0; j < 40; ++j) EXPECT_EQ(sink.samples[2 * j], static_cast<int16_t>((j + 1) / 4)) << "frame " << j;
+
+  m.bus().out8(0x210, 99);  // at the time of frame 39, which is made already
+  m.run_for(2 * LevelCard::period);
+  ASSERT_EQ(sink.samples.size(), 2u * 42);
+  EXPECT_EQ(sink.samples[2 * 39], 10);
+  EXPECT_EQ(sink.samples[2 * 40], 99);
+  EXPECT_EQ(sink.samples[2 * 41], 99);
+}
+
+// Whoever watches the bus sees the output as it stands at each access: at
+// interrupt k's end of interrupt the frames before its time, 4 * k - 1.
+TEST(SoundClock, AnObserverSeesTheFramesBeforeEachAccess) {
+  pc::Machine m;
+  LevelCard card;
+  Collect sink;
+  FramesAtEoi observer(sink);
+  m.attach_sound_card(0x210, &card, &card);
+  m.set_audio_sink(&sink);
+  m.bus().set_observer(&observer);
+  m.run_interrupts(6);
+  m.bus().set_observer(nullptr);
+  EXPECT_EQ(observer.frames, (std::vector<size_t>{3, 7, 11, 15, 19, 23}));
+}
+
 TEST(Memory, VectorTableHoldsOffsetThenSegment) {
   pc::Machine m;
   m.set_vector(8, 0x1234ABCD);
