@@ -77,6 +77,8 @@ int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
 
   auto pc = std::make_unique<EmulatedPc>();
   pc::Machine& machine = pc->machine;
+  // This thread alone runs the machine: its lock would only cost.
+  machine.lock().set_single_thread(true);
   CaptureAudio audio(machine, (dir / "audio.wav").string());
   machine.set_audio_sink(&audio);
   std::unique_ptr<PortTrace> trace;
@@ -153,6 +155,8 @@ int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
   }
   const int code = *machine.dos().return_code();
   pc->door.set_keystroke_hook(nullptr);
+  // Whoever takes the machine over may share it between threads again.
+  if (machine.interrupt_flag()) machine.lock().set_single_thread(false);
   if (after) *after = std::move(pc);
   return code;
 }

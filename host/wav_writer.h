@@ -1,11 +1,14 @@
 // The card's output into a 16-bit stereo WAV file. The file appears under its
 // name only once it is complete (finish()); until then it is NAME.partial.
+// Frames are gathered and written in large pieces: one system call per
+// piece, not per run of frames that the machine hands over.
 #pragma once
 
 #include <sndfile.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -23,10 +26,14 @@ class WavWriter : public pc::AudioSink {
   uint64_t frames_written() const { return frames_; }
 
  private:
+  static constexpr size_t buffer_frames = 32768;
+  void flush();
+
   std::string path_, partial_;
   SNDFILE* file_ = nullptr;
   std::string error_;
   uint64_t frames_ = 0;
+  std::vector<int16_t> buffer_;  // interleaved, up to buffer_frames frames
 };
 
 }  // namespace host
