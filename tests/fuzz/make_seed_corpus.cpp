@@ -1,0 +1,188 @@
+// Writes the fuzzer's seed corpus: small synthetic modules of every layout and
+// channel count, truncated ones, and rows that use every effect, plus the
+// song the program carries. Run by hand when the seeds should change:
+//   build/tests/fuzz_seed_corpus tests/fuzz/corpus
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/module/module_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CellSpec {
+  uint8_t sample;
+  uint16_t period;
+  uint8_t effect;
+  uint8_t parameter;
+};
+
+void put_cell(std::vector<uint8_t>& file, size_t at, const CellSpec& c) {
+  file[at] = static_cast<uint8_t>((c.sample & 0xF0) | ((c.period >> 8) & 0x0F));
+  file[at + 1] = static_cast<uint8_t>(c.period);
+  file[at + 2] = static_cast<uint8_t>(((c.sample & 0x0F) << 4) | (c.effect & 0x0F));
+  file[at + 3] = c.parameter;
+}
+
+// Replaces the builder's pattern bytes with `cells`, taken in turn, row by row
+// and channel by channel; every `rest`-th cell stays empty.
+void fill_patterns(std::vector<uint8_t>& file, const test::ModuleSpec& spec, const std::vector<CellSpec>& cells,
+                   size_t rest = 0) {
+  const size_t start = test::header_bytes_of(spec);
+  const size_t end = std::min(file.size(), start + test::pattern_bytes_of(spec));
+  size_t k = 0;
+  for (size_t at = start; at + 4 <= end; at += 4, ++k) {
+    if (rest != 0 && k % rest == rest - 1)
+      put_cell(file, at, {0, 0, 0, 0});
+    else
+      put_cell(file, at, cells[k % cells.size()]);
+  }
+}
+
+const std::vector<test::SampleSpec> mixed_samples = {
+    {200, 0, 64, 0, 1},    // one-shot
+    {300, 8, 40, 50, 100}, // looped, finetune -8
+    {1, 0, 30, 0, 1},      // one word: not uploaded
+    {2, 3, 64, 0, 1},      // two words: not uploaded
+    {0, 0, 64, 0, 1},      // empty, with the conventional one-word loop
+    {100, 15, 64, 90, 50}, // loop past the end
+    {64, 7, 80, 0, 64},    // volume above 64, loop of the whole sample
+};
+
+// Every effect and extended effect, with notes among them.
+const std::vector<CellSpec> every_effect = {
+    {1, 428, 0x0, 0x37}, {0, 0, 0x1, 0x08},   {0, 0, 0x2, 0x08},   {2, 360, 0x3, 0x10}, {0, 0, 0x3, 0x00},
+    {0, 0, 0x4, 0x44},   {0, 0, 0x4, 0x00},   {0, 0, 0x5, 0x35},   {0, 0, 0x6, 0x35},   {1, 0, 0x7, 0x00},
+    {0, 0, 0x8, 0x11},   {6, 320, 0x9, 0x10}, {0, 0, 0x9, 0xFF},   {0, 0, 0xA, 0x0F},   {0, 0, 0xA, 0x30},
+    {0, 0, 0xC, 0x40},   {0, 0, 0xC, 0x00},   {2, 0, 0x0, 0x00},   {0, 0, 0xE, 0x14},   {0, 0, 0xE, 0x2F},
+    {0, 0, 0xE, 0x93},   {0, 0, 0xE, 0xA5},   {0, 0, 0xE, 0xB5},   {0, 0, 0xE, 0xC3},   {7, 214, 0xE, 0xD2},
+    {0, 113, 0xE, 0xD0}, {0, 0, 0xF, 0x03},   {0, 0, 0xF, 0xFF},   {0, 0, 0xF, 0x20},   {0, 0, 0xF, 0x7D},
+    {3, 856, 0x0, 0x00}, {4, 907, 0x1, 0xFF}, {5, 108, 0x2, 0xFF}, {0, 0, 0xE, 0x90},   {0, 0, 0xF, 0x01},
+};
+
+// Pattern breaks and jumps, among ordinary notes.
+const std::vector<CellSpec> breaks_and_jumps = {
+    {1, 428, 0, 0}, {0, 0, 0xD, 0x16}, {2, 360, 0, 0}, {0, 0, 0xB, 0x02},
+    {1, 214, 0, 0}, {0, 0, 0xD, 0x5F}, {0, 0, 0xB, 0x7F}, {0, 0, 0xD, 0x99},
+};
+
+// Values the module's limits do not allow: high periods, sample numbers
+// above 31, notes on empty samples.
+const std::vector<CellSpec> out_of_limits = {
+    {0x20, 4095, 0x0, 0x47}, {0xFF, 857, 0x3, 0x00}, {5, 0x0FFF, 0x9, 0x80}, {4, 1000, 0x4, 0xFF},
+    {0x1F, 862, 0x1, 0x01},  {3, 0, 0x2, 0xFF},      {0, 907, 0x6, 0xF0},    {0x30, 300, 0xE, 0xD0},
+};
+
+// Sample numbers without notes: switches in place, from no sample at first.
+const std::vector<CellSpec> sample_switches = {
+    {2, 0, 0, 0}, {1, 0, 0, 0}, {1, 428, 0, 0}, {2, 0, 0, 0}, {5, 0, 0x9, 0x02}, {0, 0, 0x9, 0x01},
+    {6, 0, 0, 0}, {2, 0, 0x3, 0x00}, {7, 0, 0, 0}, {4, 0, 0, 0},
+};
+
+void write(const fs::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::printf("%-28s %6zu bytes\n", name.c_str(), bytes.size());
+}
+
+test::ModuleSpec spec_of(const std::string& tag, uint16_t channels, uint8_t song_length,
+                         std::vector<uint8_t> orders) {
+  test::ModuleSpec spec;
+  spec.tag = tag;
+  spec.channels = channels;
+  spec.song_length = song_length;
+  for (size_t i = 0; i < orders.size() && i < spec.orders.size(); ++i) spec.orders[i] = orders[i];
+  spec.samples = mixed_samples;
+  return spec;
+}
+
+std::vector<uint8_t> with_cells(const test::ModuleSpec& spec, const std::vector<CellSpec>& cells, size_t rest = 0) {
+  std::vector<uint8_t> file = test::build_module(spec);
+  fill_patterns(file, spec, cells, rest);
+  return file;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+    return 2;
+  }
+  const fs::path dir = argv[1];
+  fs::create_directories(dir);
+
+  // Every tag, and none, with every effect.
+  write(dir, "mk_effects.mod", with_cells(spec_of("M.K.", 4, 2, {0, 1}), every_effect, 5));
+  write(dir, "flt4_builder_cells.mod", test::build_module(spec_of("FLT4", 4, 1, {0})));
+  write(dir, "6chn_effects.mod", with_cells(spec_of("6CHN", 6, 2, {1, 0}), every_effect, 7));
+  write(dir, "8chn_effects.mod", with_cells(spec_of("8CHN", 8, 1, {0}), every_effect, 3));
+  write(dir, "octa_builder_cells.mod", test::build_module(spec_of("OCTA", 8, 1, {0})));
+  write(dir, "old15_effects.mod", with_cells(spec_of("", 4, 2, {0, 1}), every_effect, 4));
+  write(dir, "old15_builder_cells.mod", test::build_module(spec_of("", 4, 1, {0})));
+  write(dir, "tag_other_case.mod", with_cells(spec_of("m.k.", 4, 1, {0}), every_effect));
+
+  // The order list: restarts, jumps and breaks, lengths past the table.
+  test::ModuleSpec restart = spec_of("M.K.", 4, 3, {0, 1, 2});
+  restart.restart_pos = 1;
+  write(dir, "mk_breaks_restart.mod", with_cells(restart, breaks_and_jumps, 2));
+  test::ModuleSpec long_song = spec_of("M.K.", 4, 200, {0, 1});
+  long_song.restart_pos = 127;
+  write(dir, "mk_song_past_orders.mod", with_cells(long_song, breaks_and_jumps, 3));
+  test::ModuleSpec no_song = spec_of("M.K.", 4, 0, {0});
+  write(dir, "mk_song_length_0.mod", with_cells(no_song, every_effect));
+  write(dir, "mk_orders_past_length.mod", with_cells(spec_of("M.K.", 4, 1, {0, 5}), every_effect, 2));
+
+  // Files that end early: in the patterns, in the samples, after the header.
+  test::ModuleSpec cut = spec_of("M.K.", 4, 2, {0, 1});
+  cut.truncate_to = 1084 + 1500;
+  write(dir, "mk_cut_in_patterns.mod", with_cells(cut, every_effect));
+  cut.truncate_to = 1084 + 2048 + 300;
+  write(dir, "mk_cut_in_samples.mod", with_cells(cut, every_effect));
+  test::ModuleSpec order_63 = spec_of("M.K.", 4, 2, {0, 63});
+  order_63.truncate_to = 1084;
+  write(dir, "mk_header_order_63.mod", test::build_module(order_63));
+  test::ModuleSpec order_255 = spec_of("8CHN", 8, 1, {255});
+  order_255.truncate_to = 1084;
+  write(dir, "8chn_header_order_255.mod", test::build_module(order_255));
+  write(dir, "ten_bytes.mod", {'M', '.', 'K', '.', 0, 1, 2, 3, 4, 5});
+  write(dir, "empty.mod", {});
+
+  // Samples: tiny, looped in odd ways, and the 15-sample layout's byte loops.
+  test::ModuleSpec loops = spec_of("M.K.", 4, 1, {0});
+  loops.samples = {{3, 0, 64, 1, 2},     {4, 1, 64, 0, 4},      {50, 2, 64, 49, 1}, {50, 2, 64, 50, 10},
+                   {60, 9, 64, 0xFFFF, 0xFFFF}, {40, 4, 64, 10, 0}, {2, 0, 64, 0, 2}, {0, 0, 64, 0, 0}};
+  write(dir, "mk_loops.mod", with_cells(loops, sample_switches));
+  test::ModuleSpec old_loops = spec_of("", 4, 1, {0});
+  old_loops.samples = {{100, 0, 64, 150, 60}, {100, 5, 64, 10, 190}, {100, 14, 64, 199, 2}};
+  write(dir, "old15_byte_loops.mod", with_cells(old_loops, sample_switches));
+
+  // Finetunes, all rows and the high nibble, at the period rows' ends.
+  test::ModuleSpec finetunes = spec_of("M.K.", 4, 1, {0});
+  finetunes.samples.clear();
+  for (uint8_t f = 0; f < 16; ++f) finetunes.samples.push_back({20, static_cast<uint8_t>(f | (f << 4)), 64, 0, 1});
+  std::vector<CellSpec> ends;
+  for (uint8_t s = 1; s <= 16; ++s) {
+    ends.push_back({s, 856, 0x2, 0xFF});
+    ends.push_back({0, 0, 0x4, 0xFF});
+    ends.push_back({s, 113, 0x1, 0xFF});
+    ends.push_back({0, 0, 0xE, 0x2F});
+    ends.push_back({0, 0, 0x0, 0xFF});
+  }
+  write(dir, "mk_finetune_rows.mod", with_cells(finetunes, ends));
+
+  write(dir, "mk_out_of_limits.mod", with_cells(spec_of("M.K.", 4, 1, {0}), out_of_limits));
+  write(dir, "6chn_sample_switches.mod", with_cells(spec_of("6CHN", 6, 1, {0}), sample_switches, 4));
+
+  // The song the program carries.
+  const fs::path song = fs::path(DEMO_SOURCE_DIR) / "data" / "song.mod";
+  std::ifstream in(song, std::ios::binary);
+  write(dir, "song.mod", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  return 0;
+}
