@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pc/gf1_mix.h"
 #include "pc/gf1_registers.h"
 
 namespace pc {
@@ -47,17 +48,6 @@ constexpr uint8_t voice_select_mask = 0x1F;
 
 int16_t saturate(int32_t value) {
   return static_cast<int16_t>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);
-}
-
-// Eight frames at a time, written so that the compiler can do them side by side.
-constexpr size_t out_block_frames = 8;
-
-void saturate_block(int16_t* __restrict out, const int32_t* __restrict left,
-                    const int32_t* __restrict right, int32_t constant_left, int32_t constant_right) {
-  for (size_t i = 0; i < out_block_frames; ++i) {
-    out[2 * i] = saturate(left[i] + constant_left);
-    out[2 * i + 1] = saturate(right[i] + constant_right);
-  }
 }
 
 }  // namespace
@@ -265,15 +255,7 @@ void Gf1::render_chunk(int16_t* interleaved, size_t frames) {
     }
     return;
   }
-  size_t i = 0;
-  for (; i + out_block_frames <= frames; i += out_block_frames) {
-    saturate_block(interleaved + 2 * i, mix_left_.data() + i, mix_right_.data() + i, mix.constant_left,
-                   mix.constant_right);
-  }
-  for (; i < frames; ++i) {
-    interleaved[2 * i] = saturate(mix_left_[i] + mix.constant_left);
-    interleaved[2 * i + 1] = saturate(mix_right_[i] + mix.constant_right);
-  }
+  gf1_saturate(interleaved, mix_left_.data(), mix_right_.data(), frames, mix.constant_left, mix.constant_right);
 }
 
 }  // namespace pc

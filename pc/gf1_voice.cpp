@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/gf1_mix.h"
 #include "pc/gf1_registers.h"
 #include "pc/gf1_volume.h"
 
@@ -44,55 +45,6 @@ uint32_t with_low(uint32_t address, uint16_t value, uint32_t low_mask) {
 
 uint32_t wrap_position(int64_t position) {
   return static_cast<uint32_t>(position) & gf1_position_mask;
-}
-
-// Linear interpolation between the byte at the position and the next byte in
-// DRAM (never the loop start), with the fraction's bits 8..1 as the weight.
-// Both bytes are scaled by 256, so the chip's two floored products are exact
-// and add up to s0 * 256 + (s1 - s0) * weight. The byte after the top address
-// is there (a copy of byte 0), so the next byte needs no wrap.
-inline int32_t interpolate(const uint8_t* dram, uint32_t position) {
-  const uint32_t address = position >> gf1_position_fraction_bits;
-  const int32_t weight = static_cast<int32_t>((position >> 1) & 0xFF);
-  const int32_t s0 = static_cast<int8_t>(dram[address]);
-  const int32_t s1 = static_cast<int8_t>(dram[address + 1]);
-  return s0 * 256 + (s1 - s0) * weight;
-}
-
-// The level step for eight frames, written so that the compiler can do the
-// eight side by side.
-constexpr uint32_t block_frames = 8;
-
-void add_block(int32_t* __restrict left, int32_t* __restrict right,
-               const int32_t* __restrict samples, Gf1Level left_level, Gf1Level right_level) {
-  for (uint32_t i = 0; i < block_frames; ++i) {
-    left[i] += (samples[i] * left_level.multiplier) >> left_level.shift;
-    right[i] += (samples[i] * right_level.multiplier) >> right_level.shift;
-  }
-}
-
-// Samples first, levels after: the second pass vectorizes. It runs in whole
-// blocks; the samples past the last frame are 0, which adds nothing to the
-// sums there (Gf1Mix has room for a block past the last frame).
-void mix_moving(int32_t* left, int32_t* right, uint32_t frames, const uint8_t* dram,
-                uint32_t position, uint32_t delta, Gf1Level left_level, Gf1Level right_level) {
-  constexpr uint32_t pass_frames = 256;
-  int32_t samples[pass_frames];
-  while (frames > 0) {
-    const uint32_t count = frames < pass_frames ? frames : pass_frames;
-    uint32_t i = 0;
-    for (; i < count; ++i) {
-      samples[i] = interpolate(dram, position);
-      position += delta;
-    }
-    for (; i % block_frames != 0; ++i) samples[i] = 0;
-    for (uint32_t b = 0; b < i; b += block_frames) {
-      add_block(left + b, right + b, samples + b, left_level, right_level);
-    }
-    left += count;
-    right += count;
-    frames -= count;
-  }
 }
 
 void mix_constant(int32_t* left, int32_t* right, uint32_t frames, int32_t left_value,
@@ -150,7 +102,7 @@ uint16_t Gf1Voice::read(uint8_t reg) const {
   }
 }
 
-int32_t Gf1Voice::sample(const uint8_t* dram) const { return interpolate(dram, position); }
+int32_t Gf1Voice::sample(const uint8_t* dram) const { return gf1_interpolate(dram, position); }
 
 // How many frames run until (and including) the one whose move crosses the
 // bound ahead: the end going forwards, the loop start going backwards. Both
@@ -213,7 +165,7 @@ void Gf1Voice::run_steady(Gf1Mix& mix, size_t offset, uint32_t frames, const uin
   if (moving()) {
     const uint32_t step = frequency >> 1;
     const uint32_t delta = (control & voice_backward_bit) != 0 ? 0u - step : step;
-    mix_moving(mix.left + offset, mix.right + offset, frames, dram, position, delta, left, right);
+    gf1_mix_moving(mix.left + offset, mix.right + offset, frames, dram, position, delta, left, right);
   } else {
     const int32_t s = sample(dram);
     mix_constant(mix.left + offset, mix.right + offset, frames, left.apply(s), right.apply(s));
@@ -237,7 +189,7 @@ uint32_t Gf1Voice::run_ramping(Gf1Mix& mix, size_t offset, uint32_t frames, cons
     uint32_t p = position;
     int v = volume;
     for (uint32_t i = 0; i < count; ++i) {
-      const int32_t s = interpolate(dram, p);
+      const int32_t s = gf1_interpolate(dram, p);
       mix.left[offset + i] += gf1_side_level(v, pan).apply(s);
       mix.right[offset + i] += gf1_side_level(v, right_pan).apply(s);
       p += delta;
