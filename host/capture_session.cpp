@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "driver/program.h"
 #include "host/emulated_pc.h"
+#include "host/file_workers.h"
 #include "host/png_writer.h"
 #include "host/port_trace.h"
 #include "host/stop_request.h"
@@ -28,11 +31,12 @@ namespace fs = std::filesystem;
 // sets the rate before any time passes).
 class CaptureAudio : public pc::AudioSink {
  public:
-  CaptureAudio(const pc::Machine& machine, std::string path) : machine_(machine), path_(std::move(path)) {}
+  CaptureAudio(const pc::Machine& machine, std::string path, FileWorkers& workers)
+      : machine_(machine), path_(std::move(path)), workers_(workers) {}
   void on_frames(const int16_t* interleaved, size_t frames) override {
     if (!wav_) {
       rate_ = sound_rate_hz(machine_);
-      wav_ = std::make_unique<WavWriter>(path_, rate_);
+      wav_ = std::make_unique<WavWriter>(path_, rate_, &workers_);
     } else if (sound_rate_hz(machine_) != rate_ && !warned_) {
       std::fprintf(stderr, "demo: warning: the card's rate changed to %d Hz during the capture; audio.wav stays at %d Hz\n",
                    sound_rate_hz(machine_), rate_);
@@ -42,17 +46,42 @@ class CaptureAudio : public pc::AudioSink {
   }
   // An empty capture still leaves a valid (empty) WAV at the card's rate.
   WavWriter& wav() {
-    if (!wav_) wav_ = std::make_unique<WavWriter>(path_, rate_ = sound_rate_hz(machine_));
+    if (!wav_) wav_ = std::make_unique<WavWriter>(path_, rate_ = sound_rate_hz(machine_), &workers_);
     return *wav_;
   }
 
  private:
   const pc::Machine& machine_;
   std::string path_;
+  FileWorkers& workers_;
   std::unique_ptr<WavWriter> wav_;
   int rate_ = 0;
   bool warned_ = false;
 };
+
+// One frame into frames/NAME.png: encoded and written as NAME.png.partial on
+// a worker, renamed in frame order.
+void post_frame(FileWorkers& workers, const fs::path& frames_dir, uint64_t frame, const pc::Vga& vga) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(frame));
+  const std::string path = (frames_dir / name).string();
+  auto picture = std::make_shared<std::vector<uint8_t>>(pc::vga_frame_bytes + 256 * 3);
+  vga.to_indexed(picture->data(), picture->data() + pc::vga_frame_bytes);
+  workers.post(
+      [path, picture, name = std::string(name)] {
+        std::string error;
+        if (write_png_file(path + ".partial", picture->data(), picture->data() + pc::vga_frame_bytes, pc::vga_width,
+                           pc::vga_height, error))
+          return std::string();
+        return "cannot write frame " + name + ": " + error;
+      },
+      [path, name = std::string(name)] {
+        if (std::rename((path + ".partial").c_str(), path.c_str()) == 0) return std::string();
+        const std::string failed = "cannot write frame " + name + ": " + std::strerror(errno);
+        std::remove((path + ".partial").c_str());
+        return failed;
+      });
+}
 
 }  // namespace
 
@@ -75,11 +104,13 @@ int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
     }
   }
 
+  // The files are written behind the machine; it waits for them only at the end.
+  FileWorkers workers(FileWorkers::threads_for_host());
   auto pc = std::make_unique<EmulatedPc>();
   pc::Machine& machine = pc->machine;
   // This thread alone runs the machine: its lock would only cost.
   machine.lock().set_single_thread(true);
-  CaptureAudio audio(machine, (dir / "audio.wav").string());
+  CaptureAudio audio(machine, (dir / "audio.wav").string(), workers);
   machine.set_audio_sink(&audio);
   std::unique_ptr<PortTrace> trace;
   if (options.trace_ports) {
@@ -96,26 +127,21 @@ int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
   const pc::Time start = machine.now();
   const pc::Time end = start + static_cast<pc::Time>(std::llround(options.seconds * pc::time_units_per_second));
   const bool progress = isatty(STDERR_FILENO);
-  std::vector<uint8_t> rgb(pc::vga_frame_bytes * 3);
+  std::vector<uint8_t> rgb(video ? pc::vga_frame_bytes * 3 : 0);
   uint64_t frame = 0;
   bool key_pressed = false;
   std::string failure;
 
   pc->door.set_keystroke_hook([&] {
     ++frame;
-    if (!options.no_frames || video) {
+    if (!options.no_frames && failure.empty()) post_frame(workers, dir / "frames", frame, machine.vga());
+    if (video) {
       machine.vga().to_rgb(rgb.data());
-      if (!options.no_frames && failure.empty()) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(frame));
-        std::string error;
-        if (!write_png((dir / "frames" / name).string(), rgb.data(), pc::vga_width, pc::vga_height, error))
-          failure = "cannot write frame " + std::string(name) + ": " + error;
-      }
-      if (video) video->write_frame(rgb.data(), pc::vga_width, pc::vga_height);
+      video->write_frame(rgb.data(), pc::vga_width, pc::vga_height);
     }
     // Exact: the frame's time is computed from its number, not summed.
     machine.run_until(std::min(start + pc::time_of(frame, static_cast<uint64_t>(options.fps)), end));
+    if (failure.empty()) failure = workers.error();
     if (failure.empty() && !audio.wav().ok()) failure = "cannot write audio.wav: " + audio.wav().error();
     if (failure.empty() && trace && !trace->ok()) failure = "cannot write ports.log: " + trace->error();
     if (failure.empty() && video && !video->ok()) failure = "video: " + video->error();
@@ -142,6 +168,8 @@ int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
 
   // Files get their names only when the whole capture succeeded; otherwise
   // their partial copies are removed.
+  workers.wait();
+  if (failure.empty()) failure = workers.error();
   if (failure.empty() && !audio.wav().finish()) failure = "cannot write audio.wav: " + audio.wav().error();
   if (failure.empty() && trace && !trace->finish()) failure = "cannot write ports.log: " + trace->error();
   if (failure.empty() && video && !video->finish((dir / "audio.wav").string())) failure = "video: " + video->error();

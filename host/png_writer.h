@@ -1,4 +1,6 @@
-// Writes one 320 x 200 RGB picture as a PNG file.
+// Writes one 320 x 200 picture as an 8-bit palette PNG: its palette indices
+// and the 256 colours they name hold the exact colours in a third of the
+// bytes of RGB, and an image without filters compresses quickly.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +8,10 @@
 
 namespace host {
 
-// Returns false (with errno-style text in `error`) when the file cannot be
-// written completely; no file is left behind then.
-bool write_png(const std::string& path, const uint8_t* rgb, int width, int height, std::string& error);
+// `palette` holds 256 colours as RGB bytes. Writes `path` itself; returns
+// false (with errno-style text in `error`) when the file cannot be written
+// completely, and removes it then.
+bool write_png_file(const std::string& path, const uint8_t* indices, const uint8_t* palette, int width, int height,
+                    std::string& error);
 
 }  // namespace host

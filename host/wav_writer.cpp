@@ -4,7 +4,8 @@
 
 namespace host {
 
-WavWriter::WavWriter(std::string path, int sample_rate) : path_(std::move(path)), partial_(path_ + ".partial") {
+WavWriter::WavWriter(std::string path, int sample_rate, FileWorkers* workers)
+    : path_(std::move(path)), partial_(path_ + ".partial"), workers_(workers) {
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = 2;
@@ -15,6 +16,7 @@ WavWriter::WavWriter(std::string path, int sample_rate) : path_(std::move(path))
 }
 
 WavWriter::~WavWriter() {
+  if (workers_) workers_->wait();  // no write may outlive the file
   if (file_) {
     sf_close(file_);
     std::remove(partial_.c_str());  // never finished: leave nothing that looks complete
@@ -34,19 +36,36 @@ void WavWriter::on_frames(const int16_t* interleaved, size_t frames) {
 
 void WavWriter::flush() {
   if (!file_ || !error_.empty() || buffer_.empty()) return;
-  const auto frames = static_cast<sf_count_t>(buffer_.size() / 2);
-  const sf_count_t written = sf_writef_short(file_, buffer_.data(), frames);
-  if (written != frames) {
-    error_ = sf_strerror(file_);
-    if (error_.empty() || error_ == "No Error.") error_ = "short write";
+  if (!workers_) {
+    error_ = write(buffer_);
+    buffer_.clear();
+    return;
   }
+  std::vector<int16_t> samples;
+  samples.reserve(2 * buffer_frames);
+  samples.swap(buffer_);
+  workers_->post({}, [this, samples = std::move(samples)] {
+    const std::string failed = write(samples);
+    return failed.empty() ? failed : "cannot write audio.wav: " + failed;
+  });
+}
+
+std::string WavWriter::write(const std::vector<int16_t>& samples) {
+  if (!write_error_.empty()) return {};  // told once already
+  const auto frames = static_cast<sf_count_t>(samples.size() / 2);
+  const sf_count_t written = sf_writef_short(file_, samples.data(), frames);
   frames_ += static_cast<uint64_t>(written);
-  buffer_.clear();
+  if (written == frames) return {};
+  write_error_ = sf_strerror(file_);
+  if (write_error_.empty() || write_error_ == "No Error.") write_error_ = "short write";
+  return write_error_;
 }
 
 bool WavWriter::finish() {
   if (!file_) return false;
   flush();
+  if (workers_) workers_->wait();
+  if (error_.empty()) error_ = write_error_;
   const int closed = sf_close(file_);
   file_ = nullptr;
   if (closed != 0 && error_.empty()) error_ = sf_error_number(closed);

@@ -1,7 +1,8 @@
 // The card's output into a 16-bit stereo WAV file. The file appears under its
 // name only once it is complete (finish()); until then it is NAME.partial.
-// Frames are gathered and written in large pieces: one system call per
-// piece, not per run of frames that the machine hands over.
+// Frames are gathered and written in large pieces, one system call each, on
+// the capture's file workers when it has them (their error() then tells of a
+// failed write first).
 #pragma once
 
 #include <sndfile.h>
@@ -10,28 +11,34 @@
 #include <string>
 #include <vector>
 
+#include "host/file_workers.h"
 #include "pc/machine.h"
 
 namespace host {
 
 class WavWriter : public pc::AudioSink {
  public:
-  WavWriter(std::string path, int sample_rate);
+  WavWriter(std::string path, int sample_rate, FileWorkers* workers = nullptr);
   ~WavWriter() override;
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   void on_frames(const int16_t* interleaved, size_t frames) override;
   // Closes the file and gives it its name; false (with error()) on failure.
   bool finish();
+  // Exact once finish() has run.
   uint64_t frames_written() const { return frames_; }
 
  private:
-  static constexpr size_t buffer_frames = 32768;
+  static constexpr size_t buffer_frames = 16384;
   void flush();
+  std::string write(const std::vector<int16_t>& samples);
 
   std::string path_, partial_;
   SNDFILE* file_ = nullptr;
+  FileWorkers* workers_;
   std::string error_;
+  // Touched only by the writes, which run one at a time and in order.
+  std::string write_error_;
   uint64_t frames_ = 0;
   std::vector<int16_t> buffer_;  // interleaved, up to buffer_frames frames
 };

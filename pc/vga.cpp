@@ -66,6 +66,20 @@ void Vga::set_mode(uint8_t mode) {
   dac_ = vga_default_palette();
 }
 
+void Vga::to_indexed(uint8_t* indices, uint8_t* palette_rgb) const {
+  if (mode_ != video_mode_13h) {
+    std::memset(indices, 0, vga_frame_bytes);
+    std::memset(palette_rgb, 0, 256 * 3);
+    return;
+  }
+  std::memcpy(indices, frame_buffer(), vga_frame_bytes);
+  for (size_t i = 0; i < dac_.size(); ++i) {
+    palette_rgb[i * 3 + 0] = vga_scale_6_to_8(dac_[i].r);
+    palette_rgb[i * 3 + 1] = vga_scale_6_to_8(dac_[i].g);
+    palette_rgb[i * 3 + 2] = vga_scale_6_to_8(dac_[i].b);
+  }
+}
+
 void Vga::to_rgb(uint8_t* rgb) const {
   if (mode_ != video_mode_13h) {
     std::memset(rgb, 0, vga_frame_bytes * 3);

@@ -41,6 +41,9 @@ class Vga : public PortDevice {
   // The frame as the display shows it: 320 x 200 RGB bytes (mode 13h; other
   // modes show black).
   void to_rgb(uint8_t* rgb) const;
+  // The same frame as 320 x 200 palette indices and the 256 colours they
+  // name, as RGB bytes (other modes show black: index 0 and black colours).
+  void to_indexed(uint8_t* indices, uint8_t* palette_rgb) const;
 
  private:
   Memory& memory_;
