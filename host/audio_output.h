@@ -48,7 +48,8 @@ class AudioOutput : public pc::AudioSink {
   std::thread clock_thread_;
   std::atomic<bool> running_{false};
   std::string error_;
-  uint64_t callbacks_ = 0, late_callbacks_ = 0;
+  // Counted on the audio thread, read by the foreground's summary.
+  std::atomic<uint64_t> callbacks_{0}, late_callbacks_{0};
   uint64_t last_callback_ns_ = 0;
 };
 

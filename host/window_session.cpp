@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "host/audio_output.h"
 #include "host/emulated_pc.h"
 #include "host/keyboard.h"
+#include "host/run_summary.h"
 #include "host/screen.h"
 #include "host/stop_request.h"
 #include "pc/machine_fault.h"
@@ -96,7 +98,11 @@ int run_windowed(const Options& options) {
   if (!audio.start(audio_buffer_frames))
     std::fprintf(stderr, "demo: warning: no audio device (%s); running silent\n", audio.error().c_str());
   WindowPump pump(screen, pc->machine, options.fps);
-  pc->door.set_keystroke_hook([&] { pump(); });
+  RunSummary summary(std::getenv("DEMO_SUMMARY"), pc->machine, audio);
+  pc->door.set_keystroke_hook([&] {
+    pump();
+    summary.poll();
+  });
 
   int code = 0;
   try {
@@ -106,6 +112,7 @@ int run_windowed(const Options& options) {
     code = 70;
   }
   audio.stop();
+  summary.at_exit();
   if (code == 0) {
     if (!pc->machine.dos().terminated()) {
       std::fprintf(stderr, "demo: the program returned without terminating through DOS\n");

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "tests/support/run_demo.h"
@@ -22,6 +23,8 @@ struct FailingFfmpeg {
 
 // The last argument is the output file in both of the writer's calls.
 constexpr const char* last_argument = "for a in \"$@\"; do out=$a; done\n";
+
+void PrintTo(const FailingFfmpeg& f, std::ostream* os) { *os << f.name; }
 
 class VideoWithFailingFfmpeg : public ::testing::TestWithParam<FailingFfmpeg> {};
 
