@@ -1,9 +1,22 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`. Besides the
+# normal build, `make test` builds and runs two sanitizer configurations: the
+# whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# ($(ASAN_BUILD)), and windowed mode's two threads under ThreadSanitizer
+# ($(TSAN_BUILD)). `make test-plain`, `make test-asan` and `make test-tsan`
+# run one of them.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps test-deps bench clean
+# -D_GLIBCXX_ASSERTIONS checks std::array and std::vector indexes too; g++'s
+# maybe-uninitialized warnings are false alarms under the sanitizers.
+ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -D_GLIBCXX_ASSERTIONS -Wno-maybe-uninitialized
+TSAN_FLAGS = -fsanitize=thread
+SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF $(CMAKE_FLAGS)
+
+.PHONY: run test test-plain test-asan test-tsan build deps test-deps bench clean
 
 deps:
 	@scripts/install-deps
@@ -14,19 +27,39 @@ test-deps:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) $(SANITIZER_CMAKE_FLAGS) -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)"
+
+$(TSAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(TSAN_BUILD) $(SANITIZER_CMAKE_FLAGS) -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)"
+
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target demo
 
 run: build
 	$(BUILD)/host/demo
 
-test: test-deps $(BUILD)/CMakeCache.txt
+# One after the other, whatever make's own -j: each build uses $(JOBS).
+test: test-deps
+	@$(MAKE) --no-print-directory test-plain
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-tsan
+
+test-plain: test-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+test-asan: test-deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+test-tsan: test-deps $(TSAN_BUILD)/CMakeCache.txt
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target demo e2e_tests
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -R WindowedThreads
 
 bench: test-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
