@@ -52,9 +52,10 @@ int16_t saturate(int32_t value) {
 
 }  // namespace
 
-// One byte more than the card has: a copy of byte 0, so that interpolating at
-// the top address finds its next byte without wrapping the address.
-Gf1::Gf1(uint16_t base_port) : base_(base_port), dram_(gf1_dram_bytes + 1, 0) {}
+// More bytes than the card has: a copy of byte 0, so that interpolating at
+// the top address finds its next byte without wrapping the address, and room
+// for the mixing kernels' whole 16-byte loads.
+Gf1::Gf1(uint16_t base_port) : base_(base_port), dram_(gf1_dram_bytes + gf1_dram_tail_bytes, 0) {}
 
 int Gf1::active_voices() const {
   return std::max((active_voices_ & active_voices_mask) + 1, gf1_min_active_voices);

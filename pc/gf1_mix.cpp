@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define DEMO_GF1_SSSE3 1
+#endif
 
 namespace pc {
 
@@ -14,10 +18,25 @@ namespace {
 constexpr uint32_t block_frames = 8;
 // Frames whose DRAM bytes are gathered before their levels are applied.
 constexpr uint32_t pass_frames = 256;
+// The fastest voice whose eight frames of a block lie in 16 bytes: from any
+// fraction, 7 steps of 1024 reach at most byte 14, and its next byte is 15.
+constexpr uint32_t shuffle_max_step = 1024;
 
 int16_t saturate(int32_t value) {
   return static_cast<int16_t>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);
 }
+
+void moving_portable(int32_t* left, int32_t* right, uint32_t frames, const uint8_t* dram, uint32_t position,
+                     uint32_t delta, Gf1Level left_level, Gf1Level right_level) {
+  for (uint32_t i = 0; i < frames; ++i) {
+    const int32_t s = gf1_interpolate(dram, position);
+    left[i] += left_level.apply(s);
+    right[i] += right_level.apply(s);
+    position += delta;
+  }
+}
+
+#if defined(__SSE2__)
 
 // The two bytes at a position's address, s0 in the low half and s1 in the
 // high half: the pair that the frame interpolates between, in one load.
@@ -47,12 +66,20 @@ uint32_t gather_pairs(uint16_t* pairs, uint32_t count, const uint8_t* dram, uint
   return i;
 }
 
-#if defined(__SSE2__)
+// The low 16 bits of the positions of a block's eight frames.
+inline __m128i block_positions(uint32_t position, uint32_t delta) {
+  const auto p = static_cast<uint16_t>(position);
+  const auto d = static_cast<uint16_t>(delta);
+  return _mm_setr_epi16(static_cast<int16_t>(p), static_cast<int16_t>(p + d), static_cast<int16_t>(p + 2 * d),
+                        static_cast<int16_t>(p + 3 * d), static_cast<int16_t>(p + 4 * d),
+                        static_cast<int16_t>(p + 5 * d), static_cast<int16_t>(p + 6 * d),
+                        static_cast<int16_t>(p + 7 * d));
+}
 
 // Eight frames in 16-bit lanes: s = s0 * 256 + (s1 - s0) * weight, computed
 // modulo 2^16, which is exact because the true value fits 16 bits. The weight
 // needs only bits 8..1 of each position, so the low 16 bits of the positions
-// are enough and step by 8 * delta a block.
+// are enough.
 inline __m128i interpolate_block(__m128i pairs, __m128i positions) {
   const __m128i weight = _mm_and_si128(_mm_srli_epi16(positions, 1), _mm_set1_epi16(0xFF));
   const __m128i s0_scaled = _mm_slli_epi16(pairs, 8);  // s0 * 256
@@ -61,65 +88,147 @@ inline __m128i interpolate_block(__m128i pairs, __m128i positions) {
   return _mm_add_epi16(s0_scaled, _mm_mullo_epi16(_mm_sub_epi16(s1, s0), weight));
 }
 
+// One side's level for eight frames.
+struct BlockLevel {
+  __m128i multiplier;
+  __m128i shift;
+};
+
+inline BlockLevel block_level(Gf1Level level) {
+  return {_mm_set1_epi16(static_cast<int16_t>(level.multiplier)), _mm_cvtsi32_si128(level.shift)};
+}
+
 // sums += (s * multiplier) >> shift for eight frames: the 16 x 16-bit products
 // are exact in 32 bits (|s| <= 32768, multiplier <= 511).
-inline void add_level(int32_t* sums, __m128i s, __m128i multiplier, __m128i shift) {
-  const __m128i low = _mm_mullo_epi16(s, multiplier);
-  const __m128i high = _mm_mulhi_epi16(s, multiplier);
-  const __m128i first = _mm_sra_epi32(_mm_unpacklo_epi16(low, high), shift);
-  const __m128i second = _mm_sra_epi32(_mm_unpackhi_epi16(low, high), shift);
+inline void add_level(int32_t* sums, __m128i s, BlockLevel level) {
+  const __m128i low = _mm_mullo_epi16(s, level.multiplier);
+  const __m128i high = _mm_mulhi_epi16(s, level.multiplier);
+  const __m128i first = _mm_sra_epi32(_mm_unpacklo_epi16(low, high), level.shift);
+  const __m128i second = _mm_sra_epi32(_mm_unpackhi_epi16(low, high), level.shift);
   auto* out = reinterpret_cast<__m128i*>(sums);
   _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), first));
   _mm_storeu_si128(out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), second));
 }
 
-#endif
-
-}  // namespace
-
-void gf1_mix_moving(int32_t* left, int32_t* right, uint32_t frames, const uint8_t* dram, uint32_t position,
-                    uint32_t delta, Gf1Level left_level, Gf1Level right_level) {
+// Byte pairs gathered a pass at a time, then levels a block at a time.
+void moving_sse2(int32_t* left, int32_t* right, uint32_t frames, const uint8_t* dram, uint32_t position,
+                 uint32_t delta, Gf1Level left_level, Gf1Level right_level) {
   alignas(16) uint16_t pairs[pass_frames];
-#if defined(__SSE2__)
-  const __m128i left_multiplier = _mm_set1_epi16(static_cast<int16_t>(left_level.multiplier));
-  const __m128i right_multiplier = _mm_set1_epi16(static_cast<int16_t>(right_level.multiplier));
-  const __m128i left_shift = _mm_cvtsi32_si128(left_level.shift);
-  const __m128i right_shift = _mm_cvtsi32_si128(right_level.shift);
-  const auto d = static_cast<uint16_t>(delta);
-  const __m128i block_step = _mm_set1_epi16(static_cast<int16_t>(d * block_frames));
-#endif
+  const BlockLevel left_block = block_level(left_level);
+  const BlockLevel right_block = block_level(right_level);
+  const __m128i block_step = _mm_set1_epi16(static_cast<int16_t>(delta * block_frames));
   while (frames > 0) {
     const uint32_t count = frames < pass_frames ? frames : pass_frames;
     const uint32_t blocks = gather_pairs(pairs, count, dram, position, delta);
-#if defined(__SSE2__)
-    const auto p = static_cast<uint16_t>(position);
-    __m128i positions = _mm_setr_epi16(
-        static_cast<int16_t>(p), static_cast<int16_t>(p + d), static_cast<int16_t>(p + 2 * d),
-        static_cast<int16_t>(p + 3 * d), static_cast<int16_t>(p + 4 * d), static_cast<int16_t>(p + 5 * d),
-        static_cast<int16_t>(p + 6 * d), static_cast<int16_t>(p + 7 * d));
+    __m128i positions = block_positions(position, delta);
     for (uint32_t b = 0; b < blocks; b += block_frames) {
       const __m128i s = interpolate_block(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs + b)), positions);
       positions = _mm_add_epi16(positions, block_step);
-      add_level(left + b, s, left_multiplier, left_shift);
-      add_level(right + b, s, right_multiplier, right_shift);
+      add_level(left + b, s, left_block);
+      add_level(right + b, s, right_block);
     }
-#else
-    uint32_t at = position;
-    for (uint32_t i = 0; i < blocks; ++i) {
-      const auto s0 = static_cast<int8_t>(pairs[i] & 0xFF);
-      const auto s1 = static_cast<int8_t>(pairs[i] >> 8);
-      const int32_t weight = static_cast<int32_t>((at >> 1) & 0xFF);
-      const int32_t s = s0 * 256 + (s1 - s0) * weight;
-      left[i] += left_level.apply(s);
-      right[i] += right_level.apply(s);
-      at += delta;
-    }
-#endif
     position += delta * count;
     left += count;
     right += count;
     frames -= count;
   }
+}
+
+#endif
+
+#if defined(DEMO_GF1_SSSE3)
+
+// A block's eight frames lie in the 16 bytes from the lowest address among
+// them; each frame's byte pair is shuffled out of that one load. The offsets
+// come from the low 16 bits of the positions, which are exact within 16 bytes.
+// Frames past the run read whatever lies there and are masked to 0.
+__attribute__((target("ssse3"))) void moving_ssse3(int32_t* left, int32_t* right, uint32_t frames,
+                                                   const uint8_t* dram, uint32_t position, uint32_t delta,
+                                                   Gf1Level left_level, Gf1Level right_level) {
+  const bool backward = (delta >> 31) != 0;
+  const uint32_t step = backward ? 0u - delta : delta;
+  if (step > shuffle_max_step) {
+    moving_sse2(left, right, frames, dram, position, delta, left_level, right_level);
+    return;
+  }
+  const BlockLevel left_block = block_level(left_level);
+  const BlockLevel right_block = block_level(right_level);
+  const __m128i block_step = _mm_set1_epi16(static_cast<int16_t>(delta * block_frames));
+  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i one = _mm_set1_epi16(1);
+  __m128i positions = block_positions(position, delta);
+  for (uint32_t done = 0; done < frames; done += block_frames) {
+    const uint32_t in_block = frames - done < block_frames ? frames - done : block_frames;
+    const uint32_t lowest = backward ? position + (in_block - 1) * delta : position;
+    const uint32_t base = lowest >> 9;
+    const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dram + base));
+    const __m128i offsets =
+        _mm_srli_epi16(_mm_sub_epi16(positions, _mm_set1_epi16(static_cast<int16_t>(base << 9))), 9);
+    const __m128i shuffle = _mm_or_si128(offsets, _mm_slli_epi16(_mm_add_epi16(offsets, one), 8));
+    __m128i pairs = _mm_shuffle_epi8(window, shuffle);
+    if (in_block < block_frames)
+      pairs = _mm_and_si128(pairs, _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(in_block)), lanes));
+    const __m128i s = interpolate_block(pairs, positions);
+    add_level(left + done, s, left_block);
+    add_level(right + done, s, right_block);
+    positions = _mm_add_epi16(positions, block_step);
+    position += delta * block_frames;
+  }
+}
+
+#endif
+
+using MovingKernel = void (*)(int32_t*, int32_t*, uint32_t, const uint8_t*, uint32_t, uint32_t, Gf1Level, Gf1Level);
+
+MovingKernel kernel_function(Gf1MixKernel kernel) {
+  switch (kernel) {
+#if defined(DEMO_GF1_SSSE3)
+    case Gf1MixKernel::ssse3: return moving_ssse3;
+#endif
+#if defined(__SSE2__)
+    case Gf1MixKernel::sse2: return moving_sse2;
+#endif
+    case Gf1MixKernel::portable: return moving_portable;
+    default: return nullptr;
+  }
+}
+
+Gf1MixKernel best_kernel() {
+  for (const Gf1MixKernel kernel : {Gf1MixKernel::ssse3, Gf1MixKernel::sse2}) {
+    if (gf1_mix_kernel_available(kernel)) return kernel;
+  }
+  return Gf1MixKernel::portable;
+}
+
+MovingKernel kernel_in_use() {
+  static const MovingKernel chosen = kernel_function(best_kernel());
+  return chosen;
+}
+
+}  // namespace
+
+bool gf1_mix_kernel_available(Gf1MixKernel kernel) {
+  if (kernel_function(kernel) == nullptr) return false;
+#if defined(DEMO_GF1_SSSE3)
+  if (kernel == Gf1MixKernel::ssse3) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+  }
+#endif
+  return true;
+}
+
+Gf1MixKernel gf1_mix_kernel_in_use() { return best_kernel(); }
+
+void gf1_mix_moving(int32_t* left, int32_t* right, uint32_t frames, const uint8_t* dram, uint32_t position,
+                    uint32_t delta, Gf1Level left_level, Gf1Level right_level) {
+  kernel_in_use()(left, right, frames, dram, position, delta, left_level, right_level);
+}
+
+void gf1_mix_moving_with(Gf1MixKernel kernel, int32_t* left, int32_t* right, uint32_t frames, const uint8_t* dram,
+                         uint32_t position, uint32_t delta, Gf1Level left_level, Gf1Level right_level) {
+  if (!gf1_mix_kernel_available(kernel)) kernel = Gf1MixKernel::portable;
+  kernel_function(kernel)(left, right, frames, dram, position, delta, left_level, right_level);
 }
 
 void gf1_saturate(int16_t* interleaved, const int32_t* left, const int32_t* right, size_t frames,

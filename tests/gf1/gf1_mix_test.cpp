@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "pc/gf1_mix.h"
@@ -36,23 +38,34 @@ struct RunCase {
   bool backward;
   int volume;
   int pan;
+  uint32_t start = (0x40000u << 9) + 77;  // the position of the run's lowest frame
 };
 
-class Gf1MixMoving : public ::testing::TestWithParam<RunCase> {};
+std::string kernel_name(pc::Gf1MixKernel kernel) {
+  switch (kernel) {
+    case pc::Gf1MixKernel::portable: return "portable";
+    case pc::Gf1MixKernel::sse2: return "sse2";
+    case pc::Gf1MixKernel::ssse3: return "ssse3";
+  }
+  return "?";
+}
+
+class Gf1MixMoving : public ::testing::TestWithParam<std::tuple<pc::Gf1MixKernel, RunCase>> {};
 
 TEST_P(Gf1MixMoving, EveryFrameIsTheChipsArithmetic) {
-  const RunCase c = GetParam();
+  const auto [kernel, c] = GetParam();
+  if (!pc::gf1_mix_kernel_available(kernel)) GTEST_SKIP() << kernel_name(kernel) << " not on this processor";
   std::mt19937 random(c.frames * 7 + c.step);
-  std::vector<uint8_t> dram(pc::gf1_dram_bytes + 1);
+  std::vector<uint8_t> dram(pc::gf1_dram_bytes + pc::gf1_dram_tail_bytes);
   for (uint8_t& byte : dram) byte = static_cast<uint8_t>(random());
   dram[pc::gf1_dram_bytes] = dram[0];
-  const uint32_t span = c.frames * c.step;
-  const uint32_t start = c.backward ? (0x40000u << 9) + span + 77 : (0x40000u << 9) + 77;
+  const uint32_t span = (c.frames - 1) * c.step;
+  const uint32_t start = c.backward ? c.start + span : c.start;
   const uint32_t delta = c.backward ? 0u - c.step : c.step;
 
   std::vector<int32_t> left(c.frames + pc::gf1_mix_padding_frames, 5), right(left.size(), -5);
-  pc::gf1_mix_moving(left.data(), right.data(), c.frames, dram.data(), start, delta,
-                     pc::gf1_side_level(c.volume, c.pan), pc::gf1_side_level(c.volume, 15 - c.pan));
+  pc::gf1_mix_moving_with(kernel, left.data(), right.data(), c.frames, dram.data(), start, delta,
+                          pc::gf1_side_level(c.volume, c.pan), pc::gf1_side_level(c.volume, 15 - c.pan));
   uint32_t position = start;
   for (uint32_t i = 0; i < c.frames; ++i) {
     const int32_t s = chip_sample(dram, position);
@@ -67,11 +80,25 @@ TEST_P(Gf1MixMoving, EveryFrameIsTheChipsArithmetic) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Gf1MixMoving,
-                         ::testing::Values(RunCase{1, 137, false, 0xFFF, 7}, RunCase{7, 512, false, 0xE00, 3},
-                                           RunCase{8, 1, false, 0x800, 12}, RunCase{255, 300, true, 0xFFF, 0},
-                                           RunCase{256, 1023, false, 0x4E2, 7}, RunCase{257, 2049, true, 0xC31, 5},
-                                           RunCase{700, 32767, false, 0xFFF, 14}, RunCase{513, 0, false, 0x9AB, 1}));
+// Steps up to 1024 take the shuffle where the processor has one; 1025 and up
+// gather byte by byte. The last two end on the top address, whose next byte
+// is the copy of byte 0.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Gf1MixMoving,
+    ::testing::Combine(::testing::Values(pc::Gf1MixKernel::portable, pc::Gf1MixKernel::sse2,
+                                         pc::Gf1MixKernel::ssse3),
+                       ::testing::Values(RunCase{1, 137, false, 0xFFF, 7}, RunCase{7, 512, false, 0xE00, 3},
+                                         RunCase{8, 1, false, 0x800, 12}, RunCase{255, 300, true, 0xFFF, 0},
+                                         RunCase{256, 1023, false, 0x4E2, 7}, RunCase{300, 1024, true, 0xFFF, 2},
+                                         RunCase{99, 1025, false, 0xD00, 9}, RunCase{257, 2049, true, 0xC31, 5},
+                                         RunCase{700, 32767, false, 0xFFF, 14}, RunCase{513, 0, false, 0x9AB, 1},
+                                         RunCase{13, 1024, false, 0xFFF, 4, (0xFFFFFu << 9) - 12 * 1024 + 511},
+                                         RunCase{13, 700, true, 0xFFF, 4, (0xFFFFFu << 9) - 12 * 700 + 300})),
+    [](const auto& param_info) {
+      const RunCase c = std::get<1>(param_info.param);
+      return kernel_name(std::get<0>(param_info.param)) + "_" + std::to_string(c.frames) + "_frames_step_" +
+             std::to_string(c.step) + (c.backward ? "_back" : "") + "_at_" + std::to_string(c.start >> 9);
+    });
 
 TEST(Gf1Saturate, SumsClipToSixteenBitsPerSide) {
   const std::vector<int32_t> left = {0, 32767, 32768, -32768, -32769, 100000, -100000, 12345, -1, 40000, 7};
