@@ -20,11 +20,19 @@ class PortObserver {
 };
 
 // Work that a machine owes up to the present and does only when something
-// could see it: the sound card's output, which is made in long runs.
+// could see it: the sound card's output, which is made in long runs. Whether
+// anything is owed is a flag, looked at before every access it guards.
 class PortClock {
  public:
   virtual ~PortClock() = default;
-  virtual void catch_up() = 0;
+  void catch_up() {
+    if (owing_) settle();
+  }
+
+ protected:
+  // Does the work owed and clears the flag.
+  virtual void settle() = 0;
+  bool owing_ = false;
 };
 
 class Bus {

@@ -7,8 +7,10 @@
 #include <emmintrin.h>
 #endif
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <tmmintrin.h>
+#include <immintrin.h>
+// Compiled for every x86 build, used where the processor has them.
 #define DEMO_GF1_SSSE3 1
+#define DEMO_GF1_AVX2 1
 #endif
 
 namespace pc {
@@ -178,10 +180,89 @@ __attribute__((target("ssse3"))) void moving_ssse3(int32_t* left, int32_t* right
 
 #endif
 
+#if defined(DEMO_GF1_AVX2)
+
+// The SSSE3 way on sixteen frames: two blocks of eight, each in its own
+// 128-bit half with its own 16-byte window (the shuffle works within halves).
+// The levels multiply each 16-bit sample, sign-extended to 32 bits, by the
+// multiplier in the low half of a 32-bit lane: an exact product in one step.
+__attribute__((target("avx2"))) void moving_avx2(int32_t* left, int32_t* right, uint32_t frames,
+                                                 const uint8_t* dram, uint32_t position, uint32_t delta,
+                                                 Gf1Level left_level, Gf1Level right_level) {
+  const bool backward = (delta >> 31) != 0;
+  const uint32_t step = backward ? 0u - delta : delta;
+  if (step > shuffle_max_step) {
+    moving_sse2(left, right, frames, dram, position, delta, left_level, right_level);
+    return;
+  }
+  constexpr uint32_t double_block = 2 * block_frames;
+  const __m256i left_multiplier = _mm256_set1_epi32(left_level.multiplier);
+  const __m256i right_multiplier = _mm256_set1_epi32(right_level.multiplier);
+  const __m128i left_shift = _mm_cvtsi32_si128(left_level.shift);
+  const __m128i right_shift = _mm_cvtsi32_si128(right_level.shift);
+  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i one = _mm256_set1_epi16(1);
+  const __m256i low_bytes = _mm256_set1_epi16(0xFF);
+  const __m256i step16 = _mm256_set1_epi16(static_cast<int16_t>(delta * double_block));
+  __m256i positions = _mm256_inserti128_si256(_mm256_castsi128_si256(block_positions(position, delta)),
+                                              block_positions(position + block_frames * delta, delta), 1);
+  for (uint32_t done = 0; done < frames; done += double_block) {
+    const uint32_t in_run = frames - done < double_block ? frames - done : double_block;
+    // The lowest address of each half among the frames of the run; a half
+    // with none of them reads where the first half does.
+    const uint32_t first_half = in_run < block_frames ? in_run : block_frames;
+    const uint32_t base_low = (backward ? position + (first_half - 1) * delta : position) >> 9;
+    uint32_t base_high = base_low;
+    if (in_run > block_frames) {
+      const uint32_t second_start = position + block_frames * delta;
+      base_high = (backward ? second_start + (in_run - block_frames - 1) * delta : second_start) >> 9;
+    }
+    const __m256i window =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dram + base_low))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(dram + base_high)), 1);
+    const __m256i bases = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_set1_epi16(static_cast<int16_t>(base_low << 9))),
+        _mm_set1_epi16(static_cast<int16_t>(base_high << 9)), 1);
+    const __m256i offsets = _mm256_srli_epi16(_mm256_sub_epi16(positions, bases), 9);
+    const __m256i shuffle = _mm256_or_si256(offsets, _mm256_slli_epi16(_mm256_add_epi16(offsets, one), 8));
+    __m256i pairs = _mm256_shuffle_epi8(window, shuffle);
+    if (in_run < double_block)
+      pairs = _mm256_and_si256(pairs, _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<int16_t>(in_run)), lanes));
+
+    const __m256i weight = _mm256_and_si256(_mm256_srli_epi16(positions, 1), low_bytes);
+    const __m256i s0_scaled = _mm256_slli_epi16(pairs, 8);
+    const __m256i s0 = _mm256_srai_epi16(s0_scaled, 8);
+    const __m256i s1 = _mm256_srai_epi16(pairs, 8);
+    const __m256i s = _mm256_add_epi16(s0_scaled, _mm256_mullo_epi16(_mm256_sub_epi16(s1, s0), weight));
+    const __m256i first = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(s));
+    const __m256i second = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(s, 1));
+
+    auto* l = reinterpret_cast<__m256i*>(left + done);
+    auto* r = reinterpret_cast<__m256i*>(right + done);
+    _mm256_storeu_si256(l, _mm256_add_epi32(_mm256_loadu_si256(l),
+                                            _mm256_sra_epi32(_mm256_madd_epi16(first, left_multiplier), left_shift)));
+    _mm256_storeu_si256(r, _mm256_add_epi32(_mm256_loadu_si256(r),
+                                            _mm256_sra_epi32(_mm256_madd_epi16(first, right_multiplier), right_shift)));
+    if (in_run > block_frames) {
+      _mm256_storeu_si256(l + 1, _mm256_add_epi32(_mm256_loadu_si256(l + 1),
+                                                  _mm256_sra_epi32(_mm256_madd_epi16(second, left_multiplier), left_shift)));
+      _mm256_storeu_si256(r + 1, _mm256_add_epi32(_mm256_loadu_si256(r + 1),
+                                                  _mm256_sra_epi32(_mm256_madd_epi16(second, right_multiplier), right_shift)));
+    }
+    positions = _mm256_add_epi16(positions, step16);
+    position += delta * double_block;
+  }
+}
+
+#endif
+
 using MovingKernel = void (*)(int32_t*, int32_t*, uint32_t, const uint8_t*, uint32_t, uint32_t, Gf1Level, Gf1Level);
 
 MovingKernel kernel_function(Gf1MixKernel kernel) {
   switch (kernel) {
+#if defined(DEMO_GF1_AVX2)
+    case Gf1MixKernel::avx2: return moving_avx2;
+#endif
 #if defined(DEMO_GF1_SSSE3)
     case Gf1MixKernel::ssse3: return moving_ssse3;
 #endif
@@ -194,7 +275,7 @@ MovingKernel kernel_function(Gf1MixKernel kernel) {
 }
 
 Gf1MixKernel best_kernel() {
-  for (const Gf1MixKernel kernel : {Gf1MixKernel::ssse3, Gf1MixKernel::sse2}) {
+  for (const Gf1MixKernel kernel : {Gf1MixKernel::avx2, Gf1MixKernel::ssse3, Gf1MixKernel::sse2}) {
     if (gf1_mix_kernel_available(kernel)) return kernel;
   }
   return Gf1MixKernel::portable;
@@ -210,10 +291,9 @@ MovingKernel kernel_in_use() {
 bool gf1_mix_kernel_available(Gf1MixKernel kernel) {
   if (kernel_function(kernel) == nullptr) return false;
 #if defined(DEMO_GF1_SSSE3)
-  if (kernel == Gf1MixKernel::ssse3) {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3");
-  }
+  __builtin_cpu_init();
+  if (kernel == Gf1MixKernel::ssse3) return __builtin_cpu_supports("ssse3");
+  if (kernel == Gf1MixKernel::avx2) return __builtin_cpu_supports("avx2");
 #endif
   return true;
 }

@@ -3,7 +3,8 @@
 // the 16-bit stereo frames that the DAC gets. With SSE2 they work on eight
 // frames side by side, and where the processor has SSSE3 a voice that moves
 // at most two bytes a frame takes its eight byte pairs from one 16-byte load
-// with a shuffle. The results are the chip's, bit for bit, on every path.
+// with a shuffle; AVX2 does sixteen frames at a time. The results are the
+// chip's, bit for bit, on every path.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,7 @@ void gf1_saturate(int16_t* interleaved, const int32_t* left, const int32_t* righ
 
 // The ways gf1_mix_moving can go; it takes the fastest this processor has.
 // Tests and benchmarks run each one.
-enum class Gf1MixKernel { portable, sse2, ssse3 };
+enum class Gf1MixKernel { portable, sse2, ssse3, avx2 };
 bool gf1_mix_kernel_available(Gf1MixKernel kernel);
 Gf1MixKernel gf1_mix_kernel_in_use();
 void gf1_mix_moving_with(Gf1MixKernel kernel, int32_t* left, int32_t* right, uint32_t frames, const uint8_t* dram,

@@ -7,6 +7,10 @@
 namespace pc {
 
 void HandlerTable::call(uint32_t far_address) const {
+  if (last_handler_ && far_address == last_address_) {
+    (*last_handler_)();
+    return;
+  }
   const auto found = handlers_.find(far_address);
   if (found == handlers_.end()) {
     char text[96];
@@ -14,6 +18,8 @@ void HandlerTable::call(uint32_t far_address) const {
                   static_cast<unsigned>(far_address >> 16), static_cast<unsigned>(far_address & 0xFFFF));
     throw MachineFault(text);
   }
+  last_address_ = far_address;
+  last_handler_ = &found->second;
   found->second();
 }
 

@@ -21,6 +21,11 @@ class HandlerTable {
 
  private:
   std::unordered_map<uint32_t, std::function<void()>> handlers_;
+  // The last address called and its handler: the timer's vector is called a
+  // thousand times a second. The map's elements stay where they are when it
+  // grows, and installing at a known address replaces the handler in place.
+  mutable uint32_t last_address_ = 0;
+  mutable const std::function<void()>* last_handler_ = nullptr;
 };
 
 }  // namespace pc

@@ -37,6 +37,7 @@ void Machine::attach_sound_card(uint16_t base_port, PortDevice* ports, SoundDevi
   bus_.map(static_cast<uint16_t>(base_port + 0x100), static_cast<uint16_t>(base_port + 0x10F), decoder);
   sound_ = output;
   next_frame_ = now_ + (sound_ ? sound_->frame_period() : 0);
+  set_sound_due(sound_due_);
 }
 
 void Machine::bios_timer_interrupt() {
@@ -102,6 +103,11 @@ void Machine::deliver_timer_interrupt_if_allowed() {
   call_far(vector(timer_vector));
 }
 
+void Machine::set_sound_due(Time due) {
+  sound_due_ = std::max(sound_due_, due);
+  sound_clock_.owe(sound_ && next_frame_ < sound_due_);
+}
+
 void Machine::render_until(Time limit) {
   // Frames at times before `limit` (an interrupt at the same time as a frame
   // comes first, so its writes reach that frame).
@@ -115,6 +121,7 @@ void Machine::render_until(Time limit) {
     sound_frames_ += frames;
     next_frame_ += frames * period;
   }
+  sound_clock_.owe(next_frame_ < sound_due_);
 }
 
 void Machine::run_until(Time target) {
@@ -122,14 +129,14 @@ void Machine::run_until(Time target) {
   while (true) {
     const Time irq = pit_.next_period_end();
     if (irq > target) {
-      sound_due_ = std::max(sound_due_, target + 1);
+      set_sound_due(target + 1);
       render_due();
       now_ = target;
       return;
     }
     // The frames before the interrupt are due; it may touch the card, which
     // makes them first, or leave them to a later run.
-    sound_due_ = std::max(sound_due_, irq);
+    set_sound_due(irq);
     now_ = irq;
     pit_.end_period();
     pic_.request_irq0();

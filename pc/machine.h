@@ -94,11 +94,13 @@ class Machine {
   void deliver_timer_interrupt_if_allowed();
   void render_until(Time limit);
   void render_due() { render_until(sound_due_); }
+  void set_sound_due(Time due);
 
   // Brings the card's output up to the present for the slot and the bus.
   struct SoundClock : PortClock {
     explicit SoundClock(Machine& m) : machine(m) {}
-    void catch_up() override { machine.render_due(); }
+    void owe(bool owing) { owing_ = owing; }
+    void settle() override { machine.render_due(); }
     Machine& machine;
   };
   void bios_timer_interrupt();

@@ -46,6 +46,7 @@ std::string kernel_name(pc::Gf1MixKernel kernel) {
     case pc::Gf1MixKernel::portable: return "portable";
     case pc::Gf1MixKernel::sse2: return "sse2";
     case pc::Gf1MixKernel::ssse3: return "ssse3";
+    case pc::Gf1MixKernel::avx2: return "avx2";
   }
   return "?";
 }
@@ -81,19 +82,21 @@ TEST_P(Gf1MixMoving, EveryFrameIsTheChipsArithmetic) {
 }
 
 // Steps up to 1024 take the shuffle where the processor has one; 1025 and up
-// gather byte by byte. The last two end on the top address, whose next byte
-// is the copy of byte 0.
+// gather byte by byte. Runs at the ends of DRAM: three end on the top address,
+// whose next byte is the copy of byte 0, one starts at address 0.
 INSTANTIATE_TEST_SUITE_P(
     Runs, Gf1MixMoving,
     ::testing::Combine(::testing::Values(pc::Gf1MixKernel::portable, pc::Gf1MixKernel::sse2,
-                                         pc::Gf1MixKernel::ssse3),
+                                         pc::Gf1MixKernel::ssse3, pc::Gf1MixKernel::avx2),
                        ::testing::Values(RunCase{1, 137, false, 0xFFF, 7}, RunCase{7, 512, false, 0xE00, 3},
                                          RunCase{8, 1, false, 0x800, 12}, RunCase{255, 300, true, 0xFFF, 0},
                                          RunCase{256, 1023, false, 0x4E2, 7}, RunCase{300, 1024, true, 0xFFF, 2},
                                          RunCase{99, 1025, false, 0xD00, 9}, RunCase{257, 2049, true, 0xC31, 5},
                                          RunCase{700, 32767, false, 0xFFF, 14}, RunCase{513, 0, false, 0x9AB, 1},
                                          RunCase{13, 1024, false, 0xFFF, 4, (0xFFFFFu << 9) - 12 * 1024 + 511},
-                                         RunCase{13, 700, true, 0xFFF, 4, (0xFFFFFu << 9) - 12 * 700 + 300})),
+                                         RunCase{13, 700, true, 0xFFF, 4, (0xFFFFFu << 9) - 12 * 700 + 300},
+                                         RunCase{5, 1024, true, 0xFFF, 6, 3},
+                                         RunCase{6, 1024, false, 0xFFF, 6, (0xFFFFFu << 9) - 5 * 1024 + 100})),
     [](const auto& param_info) {
       const RunCase c = std::get<1>(param_info.param);
       return kernel_name(std::get<0>(param_info.param)) + "_" + std::to_string(c.frames) + "_frames_step_" +
