@@ -9,7 +9,9 @@
 #include "host/machine_door.h"
 #include "module/module_image.h"
 #include "pc/bios.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
+#include "player/song_state.h"
 #include "player/timer_service.h"
 #include "tests/support/machine_fixture.h"
 
@@ -31,6 +33,45 @@ void carry(const uint8_t* data, size_t size) {
   module_image.read_pos = 0;
 }
 
+// The sanitizers see the emulated memory as one array; these checks see the
+// DOS blocks inside it. While the timer interrupt plays, the only memory the
+// program reaches is a row of cells in its pattern block.
+class PlaybackDoor : public host::MachineDoor {
+ public:
+  using MachineDoor::MachineDoor;
+  void watch_rows(uint32_t first, uint32_t bytes, uint32_t row_bytes) {
+    first_ = first;
+    end_ = first + bytes;
+    row_bytes_ = row_bytes;
+    watching_ = true;
+  }
+  void stop_watching() { watching_ = false; }
+  uint8_t* linear_pointer(uint32_t linear) override {
+    if (watching_ && (linear < first_ || linear + row_bytes_ > end_)) broken("a row read outside the pattern block");
+    return MachineDoor::linear_pointer(linear);
+  }
+
+ private:
+  bool watching_ = false;
+  uint32_t first_ = 0, end_ = 0, row_bytes_ = 0;
+};
+
+// Every block's header still in place, the chain ending at 640 KiB: no write
+// ran past the end of a block.
+void check_memory_chain(const pc::Dos& dos) {
+  uint32_t end = 0;
+  bool intact = true;
+  dos.for_each_block([&](uint16_t mcb, uint8_t type, uint16_t, uint16_t size) {
+    if (type != 'M' && type != 'Z') intact = false;
+    end = static_cast<uint32_t>(mcb) + 1 + size;
+  });
+  if (!intact || end != pc::conventional_end_paragraph) broken("a DOS memory block's header was overwritten");
+}
+
+uint32_t block_bytes(const pc::Memory& memory, uint16_t block) {
+  return static_cast<uint32_t>(memory.read16((static_cast<uint32_t>(block - 1) << 4) + 3)) << 4;
+}
+
 constexpr int card_voices_silenced = 20;  // what timer_stop's card_silence stops
 
 }  // namespace
@@ -41,7 +82,7 @@ Outcome run_module_input(const uint8_t* data, size_t size) {
   test::reset_system_records();
   carry(data, size);
   auto machine = std::make_unique<pc::Machine>();
-  host::MachineDoor door(*machine);
+  PlaybackDoor door(*machine);
   machine->dos().load_program();
   door.attach();
 
@@ -49,12 +90,16 @@ Outcome run_module_input(const uint8_t* data, size_t size) {
   // load_module and, once loaded, timer_start.
   const bool started = start_up();
   if (module_image.read_pos > module_image.image_size) broken("the loader read past the module's end");
+  check_memory_chain(machine->dos());
   if (!started) {
     door.detach();
     return Outcome::not_loaded;
   }
 
+  door.watch_rows(static_cast<uint32_t>(song.pattern_seg) << 4, block_bytes(machine->memory(), song.pattern_seg),
+                  song.channel_count * 4u);
   machine->run_interrupts(playback_interrupts);
+  door.stop_watching();
   if (machine->timer_interrupts() < playback_interrupts) broken("the timer interrupt stopped coming");
   timer_stop();
 
