@@ -18,7 +18,7 @@ FileWorkers::~FileWorkers() {
     std::lock_guard guard(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  work_posted_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -38,15 +38,15 @@ void FileWorkers::post(Step work, Step commit) {
     ++committed_;
     return;
   }
-  changed_.wait(lock, [this] { return queue_.size() < queue_limit_; });
+  room_.wait(lock, [this] { return queue_.size() < queue_limit_; });
   queue_.push_back(std::move(job));
   lock.unlock();
-  changed_.notify_all();
+  work_posted_.notify_one();
 }
 
 void FileWorkers::wait() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return committed_ == posted_; });
+  committed_cv_.wait(lock, [this] { return committed_ == posted_; });
 }
 
 std::string FileWorkers::error() const {
@@ -64,22 +64,22 @@ std::string FileWorkers::run(Job& job) {
 void FileWorkers::run_worker() {
   std::unique_lock lock(mutex_);
   while (true) {
-    changed_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+    work_posted_.wait(lock, [this] { return !queue_.empty() || stopping_; });
     if (queue_.empty()) return;  // stopping, and nothing is left
     Job job = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    changed_.notify_all();  // room in the queue
+    room_.notify_one();
     std::string failed = job.work ? job.work() : std::string();
     lock.lock();
-    changed_.wait(lock, [&] { return committed_ == job.number; });
+    committed_cv_.wait(lock, [&] { return committed_ == job.number; });
     lock.unlock();
     // The jobs before this one have committed; the ones after wait for it.
     if (failed.empty() && job.commit) failed = job.commit();
     lock.lock();
     if (!failed.empty() && error_.empty()) error_ = failed;
     ++committed_;
-    changed_.notify_all();
+    committed_cv_.notify_all();  // the next job's turn, or the end of a wait()
   }
 }
 

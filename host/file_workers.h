@@ -47,7 +47,9 @@ class FileWorkers {
   std::string run(Job& job);
 
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_posted_;  // a job waits in the queue, or stopping
+  std::condition_variable room_;         // the queue took a job
+  std::condition_variable committed_cv_; // a job committed
   std::deque<Job> queue_;
   size_t queue_limit_;
   uint64_t posted_ = 0;

@@ -29,7 +29,7 @@ class WavWriter : public pc::AudioSink {
   uint64_t frames_written() const { return frames_; }
 
  private:
-  static constexpr size_t buffer_frames = 16384;
+  static constexpr size_t buffer_frames = 65536;
   void flush();
   std::string write(const std::vector<int16_t>& samples);
 
