@@ -84,6 +84,9 @@ VideoWriter::VideoWriter(std::string ffmpeg, std::string output, std::string scr
     return;
   }
   fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+  // Room for several whole pictures: ffmpeg then reads a picture in one go
+  // and the capture seldom waits for it (the default holds a third of one).
+  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
   pid_ = spawn({ffmpeg_, "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "320x200",
                 "-r", std::to_string(fps_), "-i", "pipe:0", "-vf",
                 "scale=1280:800:flags=neighbor,scale=1280:960:flags=bilinear", "-c:v", "libx264", "-pix_fmt",
