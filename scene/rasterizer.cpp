@@ -38,34 +38,39 @@ void set_up_edge(Edge& edge, int32_t xs, int32_t ys, int32_t xe, int32_t ye) {
   edge.x = xs;
 }
 
+// The error's test as masks, not a jump: its outcome changes from row to
+// row in a pattern a branch predictor seldom learns.
 void step_edge(Edge& edge) {
   edge.e += edge.r;
-  if (edge.e >= 0) {
-    edge.e -= edge.n;
-    edge.x += edge.s;
-  }
-  edge.x += edge.q;
+  const int32_t over = ~(edge.e >> 31);  // all ones when e >= 0
+  edge.e -= edge.n & over;
+  edge.x += (edge.s & over) + edge.q;
 }
 
-// One row's span at offset p (the row's first byte), clipped to the screen;
-// odd byte first, then a pair, then four-byte stores.
+// One row's span at offset p (the row's first byte), clipped to the screen.
+// The bytes are those of the odd byte, the pair and the four-byte stores in
+// ascending order; they are written as whole stores that meet or overlap,
+// which leaves the same bytes with a branch or two per span instead of one
+// per store (spans are short, and their lengths vary from row to row).
 void fill_span(uint8_t* buffer, uint16_t p, int32_t a, int32_t b, uint8_t colour) {
   int32_t left = a < b ? a : b;
   int32_t right = a < b ? b : a;
   if (right < 0 || left > last_column) return;
   if (right > last_column) right = last_column;
   if (left < 0) left = 0;
-  uint32_t count = static_cast<uint32_t>(right - left + 1);
+  const uint32_t count = static_cast<uint32_t>(right - left + 1);
   uint8_t* out = buffer + static_cast<uint16_t>(p + left);
-  const uint32_t pattern = 0x01010101u * colour;
-  if (count & 1) *out++ = colour;
-  if (count & 2) {
-    std::memcpy(out, &pattern, 2);
-    out += 2;
-  }
-  for (count >>= 2; count != 0; --count) {
+  const uint64_t pattern = 0x0101010101010101u * colour;
+  if (count >= 8) {
+    for (uint32_t at = 0; at + 8 < count; at += 8) std::memcpy(out + at, &pattern, 8);
+    std::memcpy(out + count - 8, &pattern, 8);
+  } else if (count >= 4) {
     std::memcpy(out, &pattern, 4);
-    out += 4;
+    std::memcpy(out + count - 4, &pattern, 4);
+  } else {
+    out[0] = colour;
+    out[count - 1] = colour;
+    out[count / 2] = colour;
   }
 }
 
