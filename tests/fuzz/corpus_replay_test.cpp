@@ -1,6 +1,7 @@
-// Every committed fuzz input, the seed corpus and the inputs of faults that
-// the fuzzer found, run through the fuzzer's own entry. Under the sanitizer
-// build this is the fuzzer's check on every submission.
+// Every committed fuzz input, the seed corpus and the regression inputs (the
+// module limits that the loader and player guard, and whatever the fuzzer
+// found), run through the fuzzer's own entry. Under the sanitizer build this
+// is the fuzzer's check on every submission.
 #include <gtest/gtest.h>
 
 #include <algorithm>

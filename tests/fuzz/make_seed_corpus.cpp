@@ -1,7 +1,13 @@
-// Writes the fuzzer's seed corpus: small synthetic modules of every layout and
-// channel count, truncated ones, and rows that use every effect, plus the
-// song the program carries. Run by hand when the seeds should change:
-//   build/tests/fuzz_seed_corpus tests/fuzz/corpus
+// Writes the fuzzer's seed corpus (corpus/): small synthetic modules of every
+// layout and channel count, truncated ones, and rows that use every effect,
+// plus the song the program carries; and the hand-made inputs of
+// regressions/, one for each limit of the module that the loader and the
+// player guard: without the guard, each but the last two reads outside a
+// table or block (the sanitizer build's replay stops there), and those two
+// point the card past the sample.
+// Inputs that the fuzzer found stay in regressions/ beside them. Run by hand
+// when the inputs should change:
+//   build/tests/fuzz_seed_corpus tests/fuzz
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -86,6 +92,7 @@ const std::vector<CellSpec> sample_switches = {
 };
 
 void write(const fs::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(dir);
   std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::printf("%-28s %6zu bytes\n", name.c_str(), bytes.size());
@@ -110,12 +117,72 @@ std::vector<uint8_t> with_cells(const test::ModuleSpec& spec, const std::vector<
 
 }  // namespace
 
+// One 4-channel pattern of empty cells but for `cells`, from row 0 on, with
+// one plain sample.
+std::vector<uint8_t> one_pattern(const std::vector<CellSpec>& cells, uint8_t song_length = 1,
+                                 std::vector<uint8_t> orders = {0}) {
+  test::ModuleSpec spec = spec_of("M.K.", 4, song_length, std::move(orders));
+  spec.samples = {{100, 0, 64, 0, 1}, {100, 0, 64, 10, 20}};
+  std::vector<CellSpec> all = cells;
+  all.resize(64 * 4, CellSpec{0, 0, 0, 0});
+  return with_cells(spec, all);
+}
+
+void write_regressions(const fs::path& dir) {
+  // A break to row 65 on the only pattern: the first row read would lie past
+  // the pattern block (break rows are held to 63).
+  write(dir, "break_row_65_on_the_last_pattern.mod", one_pattern({{1, 428, 0, 0}, {0, 0, 0xD, 0x5F}}));
+  // An order of 255: a pattern count kept in 8 bits would give an empty block.
+  test::ModuleSpec highest = spec_of("M.K.", 4, 1, {0, 255});
+  highest.truncate_to = 1084 + 1024;
+  write(dir, "highest_pattern_255.mod", with_cells(highest, {{1, 428, 0, 0}}));
+  // A cell period past note_index_table (periods above 856 count as note 0).
+  write(dir, "cell_period_4095.mod", one_pattern({{1, 0x0FFF, 0, 0x37}, {1, 900, 0, 0}}));
+  // Sample numbers past the SampleTable's 31 entries (such cells change no
+  // sample).
+  write(dir, "sample_number_255.mod", one_pattern({{0xFF, 428, 0, 0}, {0x20, 0, 0, 0}}));
+  // A finetune byte with a high nibble would select a row past period_table.
+  test::ModuleSpec finetune = spec_of("M.K.", 4, 1, {0});
+  finetune.samples = {{100, 0xFF, 64, 0, 1}, {100, 0x10, 64, 0, 1}};
+  std::vector<CellSpec> notes = {{1, 856, 0x2, 0xFF}, {2, 113, 0x1, 0xFF}, {1, 428, 0x4, 0xFF}, {2, 428, 0, 0x47}};
+  notes.resize(256, CellSpec{0, 0, 0, 0});
+  write(dir, "finetune_high_nibble.mod", with_cells(finetune, notes));
+  // A song length past the 128 orders: the end of the table ends the song.
+  // Pattern 0 jumps to the last order at full speed; pattern 1 there ends.
+  std::vector<uint8_t> orders(128, 0);
+  orders[127] = 1;
+  test::ModuleSpec long_song = spec_of("M.K.", 4, 200, orders);
+  std::vector<CellSpec> jump = {{1, 428, 0xB, 0x7F}, {0, 0, 0xF, 0x01}, {0, 0, 0xF, 0xFF}};
+  jump.resize(512, CellSpec{0, 0, 0, 0});
+  jump[256] = {2, 214, 0, 0};
+  write(dir, "song_length_200.mod", with_cells(long_song, jump));
+  // A channel's first sample number without a note: no previous sample to
+  // measure the position from.
+  write(dir, "switch_without_previous_sample.mod", one_pattern({{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 9, 0x01}}));
+  // Sample offsets and switches onto an empty sample (no last byte).
+  test::ModuleSpec empty = spec_of("M.K.", 4, 1, {0});
+  empty.samples = {{100, 0, 64, 0, 1}, {0, 0, 64, 0, 1}};
+  std::vector<CellSpec> onto_empty = {{2, 428, 9, 0x10}, {1, 428, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}};
+  onto_empty.resize(256, CellSpec{0, 0, 0, 0});
+  write(dir, "offset_and_switch_onto_an_empty_sample.mod", with_cells(empty, onto_empty));
+  // Sample lengths that add up past the card's 1 MiB (the file ends long
+  // before): the samples that do not fit are left out.
+  test::ModuleSpec huge = spec_of("M.K.", 4, 1, {0});
+  huge.samples.assign(31, test::SampleSpec{0xFFFF, 0, 64, 0, 0xFFFF});
+  huge.samples[0].length_words = 32767;
+  huge.truncate_to = 1084 + 1024 + 100;
+  std::vector<CellSpec> all_samples;
+  for (uint8_t k = 1; k <= 31; ++k) all_samples.push_back({k, 428, 0, 0});
+  write(dir, "samples_past_card_memory.mod", with_cells(huge, all_samples));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FUZZ_DIR\n", argv[0]);
     return 2;
   }
-  const fs::path dir = argv[1];
+  write_regressions(fs::path(argv[1]) / "regressions");
+  const fs::path dir = fs::path(argv[1]) / "corpus";
   fs::create_directories(dir);
 
   // Every tag, and none, with every effect.
