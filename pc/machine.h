@@ -85,6 +85,9 @@ class Machine {
   void run_interrupts(uint64_t count);
   uint64_t timer_interrupts() const { return timer_interrupts_; }
   uint64_t sound_frames() const { return sound_frames_; }
+  // Makes the sound frames due by now, which an access to the card would do
+  // anyway: for whoever wants the output up to date at once.
+  void render_due_frames() { render_due(); }
 
   // Held by whoever runs the machine's time or touches its devices; the
   // host's threads take it, the emulated code never sees it.

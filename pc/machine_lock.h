@@ -1,9 +1,12 @@
-// The machine's lock, held by whoever runs its time or touches its devices: a
-// recursive mutex. Where one thread alone runs the machine (capture mode) it
-// can be switched off, which spares two atomic operations on every port
-// access.
+// The machine's lock, held by whoever runs its time or touches its devices.
+// It is recursive: the interrupt handler's port accesses take it again on the
+// thread that runs the machine's time, a hundred times in one handler call,
+// so taking it again is a compare and a count, with no atomic operation.
+// Where one thread alone runs the machine (capture mode) it can be switched
+// off altogether.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 namespace pc {
@@ -11,10 +14,21 @@ namespace pc {
 class MachineLock {
  public:
   void lock() {
-    if (shared_) mutex_.lock();
+    if (!shared_) return;
+    const void* me = thread_token();
+    if (owner_.load(std::memory_order_relaxed) == me) {
+      ++depth_;
+      return;
+    }
+    mutex_.lock();
+    owner_.store(me, std::memory_order_relaxed);
+    depth_ = 1;
   }
   void unlock() {
-    if (shared_) mutex_.unlock();
+    if (!shared_) return;
+    if (--depth_ != 0) return;
+    owner_.store(nullptr, std::memory_order_relaxed);
+    mutex_.unlock();
   }
   // Only while nobody holds the lock and no second thread can reach the
   // machine.
@@ -22,7 +36,17 @@ class MachineLock {
   bool single_thread() const { return !shared_; }
 
  private:
-  std::recursive_mutex mutex_;
+  // One address per thread: whether the calling thread is the owner.
+  static const void* thread_token() {
+    static thread_local const char token = 0;
+    return &token;
+  }
+
+  std::mutex mutex_;
+  // Written only by the thread that holds the mutex; another thread reads
+  // it only to see that it is not the owner.
+  std::atomic<const void*> owner_{nullptr};
+  unsigned depth_ = 0;
   bool shared_ = true;
 };
 
