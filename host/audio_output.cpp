@@ -50,19 +50,18 @@ void AudioOutput::stop() {
   }
   if (clock_thread_.joinable()) clock_thread_.join();
   machine_.set_audio_sink(nullptr);
-  if (stream_) SDL_FreeAudioStream(stream_);
-  stream_ = nullptr;
+  converted_.clear();
+  card_rate_ = 0;
 }
 
 void AudioOutput::on_frames(const int16_t* interleaved, size_t frames) {
   if (!device_) return;  // silent: the wall clock only keeps time
   const int rate = sound_rate_hz(machine_);
-  if (!stream_ || rate != stream_rate_) {
-    if (stream_) SDL_FreeAudioStream(stream_);
-    stream_ = SDL_NewAudioStream(AUDIO_S16SYS, 2, rate, obtained_.format, obtained_.channels, obtained_.freq);
-    stream_rate_ = rate;
+  if (rate != card_rate_) {
+    resampler_.set_rates(rate, obtained_.freq);
+    card_rate_ = rate;
   }
-  if (stream_) SDL_AudioStreamPut(stream_, interleaved, static_cast<int>(frames * 4));
+  resampler_.convert(interleaved, frames, converted_);
 }
 
 void AudioOutput::callback(void* self, Uint8* out, int bytes) { static_cast<AudioOutput*>(self)->fill(out, bytes); }
@@ -73,12 +72,15 @@ void AudioOutput::fill(Uint8* out, int bytes) {
   if (callbacks_++ > 8 && now - last_callback_ns_ > buffer_ns * 2) ++late_callbacks_;
   last_callback_ns_ = now;
   std::lock_guard guard(machine_.lock());
-  while (!stream_ || SDL_AudioStreamAvailable(stream_) < bytes) {
+  const size_t samples = static_cast<size_t>(bytes) / sizeof(int16_t);
+  while (converted_.size() < samples) {
     const pc::SoundDevice* card = machine_.sound_output();
     machine_.run_for(card ? card->frame_period() * frames_per_run : pc::time_units_per_second / 500);
   }
-  const int got = SDL_AudioStreamGet(stream_, out, bytes);
-  if (got < bytes) std::memset(out + std::max(got, 0), 0, static_cast<size_t>(bytes - std::max(got, 0)));
+  std::memcpy(out, converted_.data(), samples * sizeof(int16_t));
+  converted_.erase(converted_.begin(), converted_.begin() + static_cast<std::ptrdiff_t>(samples));
+  max_held_frames_ = std::max(max_held_frames_.load(), static_cast<int>(converted_.size() / 2));
+  max_callback_ns_ = std::max(max_callback_ns_.load(), monotonic_ns() - now);
 }
 
 void AudioOutput::run_wall_clock() {

@@ -1,7 +1,8 @@
 // The card's output on the host's audio device. The device's demand for
 // samples is what runs the machine's time: each callback runs the machine
-// until enough card frames exist, and SDL converts them from the card's rate
-// to the device's. Without a device, a wall-clock thread runs the time, silent.
+// until enough card frames exist, converted from the card's rate to the
+// device's as they come (host/sound_resampler.h). Without a device, a
+// wall-clock thread runs the time, silent.
 #pragma once
 
 #include <SDL.h>
@@ -10,7 +11,9 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "host/sound_resampler.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -32,6 +35,11 @@ class AudioOutput : public pc::AudioSink {
   // Callbacks that came later than one buffer after the previous one (the
   // device may have run dry).
   uint64_t late_callbacks() const { return late_callbacks_; }
+  // The most device frames left over after a callback: what our side holds
+  // on top of the device's buffer.
+  int max_held_frames() const { return max_held_frames_; }
+  // The longest callback (running the machine and converting its output).
+  uint64_t max_callback_ns() const { return max_callback_ns_; }
 
   void on_frames(const int16_t* interleaved, size_t frames) override;
 
@@ -43,13 +51,16 @@ class AudioOutput : public pc::AudioSink {
   pc::Machine& machine_;
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioSpec obtained_{};
-  SDL_AudioStream* stream_ = nullptr;
-  int stream_rate_ = 0;
+  SoundResampler resampler_;
+  int card_rate_ = 0;
+  std::vector<int16_t> converted_;  // device frames not yet handed over, interleaved
   std::thread clock_thread_;
   std::atomic<bool> running_{false};
   std::string error_;
   // Counted on the audio thread, read by the foreground's summary.
   std::atomic<uint64_t> callbacks_{0}, late_callbacks_{0};
+  std::atomic<int> max_held_frames_{0};
+  std::atomic<uint64_t> max_callback_ns_{0};
   uint64_t last_callback_ns_ = 0;
 };
 
