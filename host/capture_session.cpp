@@ -44,6 +44,11 @@ class CaptureAudio : public pc::AudioSink {
     }
     wav_->on_frames(interleaved, frames);
   }
+  // Renders straight into the WAV's buffer once it is open.
+  int16_t* frame_room(size_t& frames) override {
+    if (!wav_ || sound_rate_hz(machine_) != rate_) return nullptr;
+    return wav_->frame_room(frames);
+  }
   // An empty capture still leaves a valid (empty) WAV at the card's rate.
   WavWriter& wav() {
     if (!wav_) wav_ = std::make_unique<WavWriter>(path_, rate_ = sound_rate_hz(machine_), &workers_);
@@ -106,6 +111,18 @@ int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
 
   // The files are written behind the machine; it waits for them only at the end.
   FileWorkers workers(FileWorkers::threads_for_host());
+  // An earlier capture's audio and trace go at once, behind the machine: a
+  // new file renamed over them at the end would wait there while their blocks
+  // are freed (milliseconds for a long WAV). A capture that fails thus never
+  // leaves an earlier run's files beside its own.
+  for (const char* name : {"audio.wav", "ports.log"}) {
+    const fs::path earlier = dir / name;
+    if (fs::exists(earlier, ec)) workers.post([earlier] {
+      std::error_code ignored;
+      fs::remove(earlier, ignored);
+      return std::string();
+    }, {});
+  }
   auto pc = std::make_unique<EmulatedPc>();
   pc::Machine& machine = pc->machine;
   // This thread alone runs the machine: its lock would only cost.

@@ -1,6 +1,8 @@
 #include "host/wav_writer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace host {
 
@@ -12,7 +14,7 @@ WavWriter::WavWriter(std::string path, int sample_rate, FileWorkers* workers)
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   file_ = sf_open(partial_.c_str(), SFM_WRITE, &info);
   if (!file_) error_ = sf_strerror(nullptr);
-  buffer_.reserve(2 * buffer_frames);
+  buffer_ = take_buffer();
 }
 
 WavWriter::~WavWriter() {
@@ -23,37 +25,60 @@ WavWriter::~WavWriter() {
   }
 }
 
+WavWriter::Buffer WavWriter::take_buffer() {
+  {
+    std::lock_guard guard(spare_mutex_);
+    if (!spare_.empty()) {
+      Buffer buffer = std::move(spare_.back());
+      spare_.pop_back();
+      buffer.frames = 0;
+      return buffer;
+    }
+  }
+  return Buffer{std::make_unique_for_overwrite<int16_t[]>(2 * buffer_frames), 0};
+}
+
+int16_t* WavWriter::frame_room(size_t& frames) {
+  if (!file_ || !error_.empty()) return nullptr;
+  frames = std::min(frames, buffer_frames - buffer_.frames);
+  return buffer_.samples.get() + 2 * buffer_.frames;
+}
+
 void WavWriter::on_frames(const int16_t* interleaved, size_t frames) {
   while (frames > 0 && file_ && error_.empty()) {
-    const size_t room = buffer_frames - buffer_.size() / 2;
-    const size_t take = frames < room ? frames : room;
-    buffer_.insert(buffer_.end(), interleaved, interleaved + 2 * take);
+    const size_t take = std::min(frames, buffer_frames - buffer_.frames);
+    int16_t* end = buffer_.samples.get() + 2 * buffer_.frames;
+    if (interleaved != end) std::memcpy(end, interleaved, 2 * take * sizeof(int16_t));  // not rendered in place
+    buffer_.frames += take;
     interleaved += 2 * take;
     frames -= take;
-    if (buffer_.size() == 2 * buffer_frames) flush();
+    if (buffer_.frames == buffer_frames) flush();
   }
 }
 
 void WavWriter::flush() {
-  if (!file_ || !error_.empty() || buffer_.empty()) return;
+  if (!file_ || !error_.empty() || buffer_.frames == 0) return;
   if (!workers_) {
     error_ = write(buffer_);
-    buffer_.clear();
+    buffer_.frames = 0;
     return;
   }
-  std::vector<int16_t> samples;
-  samples.reserve(2 * buffer_frames);
-  samples.swap(buffer_);
-  workers_->post({}, [this, samples = std::move(samples)] {
-    const std::string failed = write(samples);
+  auto full = std::make_shared<Buffer>(std::move(buffer_));
+  buffer_ = take_buffer();
+  workers_->post({}, [this, full] {
+    std::string failed = write(*full);
+    {
+      std::lock_guard guard(spare_mutex_);
+      spare_.push_back(std::move(*full));
+    }
     return failed.empty() ? failed : "cannot write audio.wav: " + failed;
   });
 }
 
-std::string WavWriter::write(const std::vector<int16_t>& samples) {
+std::string WavWriter::write(const Buffer& buffer) {
   if (!write_error_.empty()) return {};  // told once already
-  const auto frames = static_cast<sf_count_t>(samples.size() / 2);
-  const sf_count_t written = sf_writef_short(file_, samples.data(), frames);
+  const auto frames = static_cast<sf_count_t>(buffer.frames);
+  const sf_count_t written = sf_writef_short(file_, buffer.samples.get(), frames);
   frames_ += static_cast<uint64_t>(written);
   if (written == frames) return {};
   write_error_ = sf_strerror(file_);

@@ -6,6 +6,8 @@ namespace pc {
 
 namespace {
 constexpr size_t render_batch_frames = 2048;
+// A sink with room of its own may take longer runs.
+constexpr size_t sink_room_batch_frames = 65536;
 }
 
 Machine::Machine() : scratch_(render_batch_frames * 2) {
@@ -115,9 +117,14 @@ void Machine::render_until(Time limit) {
   while (next_frame_ < limit) {
     const Time period = sound_->frame_period();
     const uint64_t due = (limit - next_frame_ + period - 1) / period;
-    const size_t frames = static_cast<size_t>(std::min<uint64_t>(due, render_batch_frames));
-    sound_->render(scratch_.data(), frames);
-    if (sink_) sink_->on_frames(scratch_.data(), frames);
+    size_t frames = static_cast<size_t>(std::min<uint64_t>(due, sink_room_batch_frames));
+    int16_t* out = sink_ ? sink_->frame_room(frames) : nullptr;
+    if (!out || frames == 0) {
+      frames = static_cast<size_t>(std::min<uint64_t>(due, render_batch_frames));
+      out = scratch_.data();
+    }
+    sound_->render(out, frames);
+    if (sink_) sink_->on_frames(out, frames);
     sound_frames_ += frames;
     next_frame_ += frames * period;
   }

@@ -32,6 +32,13 @@ class AudioSink {
  public:
   virtual ~AudioSink() = default;
   virtual void on_frames(const int16_t* interleaved, size_t frames) = 0;
+  // Where the machine may render the next frames itself, so that they need
+  // not be copied: room for `frames` of them (the sink may lower the count),
+  // handed back by on_frames() with this pointer. Null: the sink has none.
+  virtual int16_t* frame_room(size_t& frames) {
+    (void)frames;
+    return nullptr;
+  }
 };
 
 class Machine {
