@@ -1,5 +1,6 @@
 #include "host/capture_session.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,7 +66,9 @@ class CaptureAudio : public pc::AudioSink {
 };
 
 // One frame into frames/NAME.png: encoded and written as NAME.png.partial on
-// a worker, renamed in frame order.
+// a worker, renamed in frame order. An earlier capture's NAME.png is removed
+// by the worker first, side by side with the others, so that the renames,
+// which run one at a time, need not free its blocks.
 void post_frame(FileWorkers& workers, const fs::path& frames_dir, uint64_t frame, const pc::Vga& vga) {
   char name[32];
   std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(frame));
@@ -74,6 +77,7 @@ void post_frame(FileWorkers& workers, const fs::path& frames_dir, uint64_t frame
   vga.to_indexed(picture->data(), picture->data() + pc::vga_frame_bytes);
   workers.post(
       [path, picture, name = std::string(name)] {
+        std::remove(path.c_str());
         std::string error;
         if (write_png_file(path + ".partial", picture->data(), picture->data() + pc::vga_frame_bytes, pc::vga_width,
                            pc::vga_height, error))
@@ -109,6 +113,10 @@ int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
     }
   }
 
+  // Each frame's encoder takes and gives back a few hundred KiB; kept by the
+  // allocator instead of returned to the system, they are not faulted in
+  // again for every frame.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   // The files are written behind the machine; it waits for them only at the end.
   FileWorkers workers(FileWorkers::threads_for_host());
   // An earlier capture's audio and trace go at once, behind the machine: a
