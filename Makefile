@@ -1,9 +1,10 @@
 # The two commands of the README: `make run` and `make test`. Besides the
 # normal build, `make test` builds and runs two sanitizer configurations: the
 # whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
-# ($(ASAN_BUILD)), and windowed mode's two threads under ThreadSanitizer
-# ($(TSAN_BUILD)). `make test-plain`, `make test-asan` and `make test-tsan`
-# run one of them.
+# ($(ASAN_BUILD)), and the end-to-end tests under ThreadSanitizer
+# ($(TSAN_BUILD)): the program's threads, windowed mode's two among them
+# (WindowedThreads) and capture mode's file workers. `make test-plain`,
+# `make test-asan` and `make test-tsan` run one of them.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -55,7 +56,7 @@ test-asan: test-deps $(ASAN_BUILD)/CMakeCache.txt
 
 test-tsan: test-deps $(TSAN_BUILD)/CMakeCache.txt
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target demo e2e_tests
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure -R WindowedThreads
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -L e2e
 
 bench: test-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
