@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,8 +30,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path scratch_root() { return fs::temp_directory_path() / ("demo-bench-" + std::to_string(getpid())); }
+
+// The captures' folders, removed when the program ends.
 fs::path scratch_folder(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("demo-bench-" + std::to_string(getpid())) / name;
+  static const bool cleaned_at_exit = std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(scratch_root(), ignored);
+  }) == 0;
+  (void)cleaned_at_exit;
+  const fs::path dir = scratch_root() / name;
   fs::create_directories(dir);
   return dir;
 }
