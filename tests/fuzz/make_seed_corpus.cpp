@@ -168,8 +168,8 @@ void write_regressions(const fs::path& dir) {
   // Sample lengths that add up past the card's 1 MiB (the file ends long
   // before): the samples that do not fit are left out.
   test::ModuleSpec huge = spec_of("M.K.", 4, 1, {0});
-  huge.samples.assign(31, test::SampleSpec{0xFFFF, 0, 64, 0, 0xFFFF});
-  huge.samples[0].length_words = 32767;
+  huge.samples.assign(31, test::SampleSpec{32767, 0, 64, 0, 0xFFFF});
+  huge.samples[30].length_words = 0xFFFF;  // too long for the 16-bit length
   huge.truncate_to = 1084 + 1024 + 100;
   std::vector<CellSpec> all_samples;
   for (uint8_t k = 1; k <= 31; ++k) all_samples.push_back({k, 428, 0, 0});
