@@ -14,6 +14,7 @@
 #include "scene/depth_order.h"
 #include "scene/face_pass.h"
 #include "scene/frame_buffer.h"
+#include "scene/frame_steps.h"
 #include "scene/projection.h"
 #include "scene/rotation.h"
 #include "scene/scene_state.h"
@@ -30,11 +31,7 @@ void rotate_frame() {
 void BM_SceneFrame(benchmark::State& state) {
   SceneMachine machine;
   for (auto _ : state) {
-    advance_animation();
-    rotate_frame();
-    build_depth_keys();
-    sort_keys(0, face_count - 1);
-    project_vertices();
+    prepare_frame();
     present_frame();
     draw_faces();
     benchmark::ClobberMemory();
@@ -47,11 +44,7 @@ BENCHMARK(BM_SceneFrame);
 void BM_SceneGeometry(benchmark::State& state) {
   SceneMachine machine;
   for (auto _ : state) {
-    advance_animation();
-    rotate_frame();
-    build_depth_keys();
-    sort_keys(0, face_count - 1);
-    project_vertices();
+    prepare_frame();
     benchmark::ClobberMemory();
   }
 }

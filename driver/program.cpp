@@ -8,13 +8,9 @@
 #include "module/module_loader.h"
 #include "platform/platform.h"
 #include "player/timer_service.h"
-#include "scene/animation.h"
-#include "scene/depth_order.h"
 #include "scene/face_pass.h"
 #include "scene/frame_buffer.h"
-#include "scene/mesh.h"
-#include "scene/projection.h"
-#include "scene/rotation.h"
+#include "scene/frame_steps.h"
 #include "scene/scene_state.h"
 
 namespace {
@@ -42,12 +38,7 @@ bool start_up() {
 
 void frame_loop() {
   for (;;) {
-    advance_animation();
-    rotate_vertices(scene.angle_a, scene.angle_b, scene.angle_c, vertex_count, object_vertices.data(),
-                    rotated_vertices.data());
-    build_depth_keys();
-    sort_keys(0, face_count - 1);
-    project_vertices();
+    prepare_frame();
     present_frame();
     draw_faces();
     // The key is only looked at, so it stays in the buffer after the exit.

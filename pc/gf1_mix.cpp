@@ -24,6 +24,12 @@ constexpr uint32_t pass_frames = 256;
 // fraction, 7 steps of 1024 reach at most byte 14, and its next byte is 15.
 constexpr uint32_t shuffle_max_step = 1024;
 
+[[maybe_unused]] bool moves_backward(uint32_t delta) { return (delta >> 31) != 0; }
+// Whether a block's byte pairs all lie in one 16-byte window at this step.
+[[maybe_unused]] bool shuffle_reaches(uint32_t delta) {
+  return (moves_backward(delta) ? 0u - delta : delta) <= shuffle_max_step;
+}
+
 int16_t saturate(int32_t value) {
   return static_cast<int16_t>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);
 }
@@ -147,9 +153,8 @@ void moving_sse2(int32_t* left, int32_t* right, uint32_t frames, const uint8_t* 
 __attribute__((target("ssse3"))) void moving_ssse3(int32_t* left, int32_t* right, uint32_t frames,
                                                    const uint8_t* dram, uint32_t position, uint32_t delta,
                                                    Gf1Level left_level, Gf1Level right_level) {
-  const bool backward = (delta >> 31) != 0;
-  const uint32_t step = backward ? 0u - delta : delta;
-  if (step > shuffle_max_step) {
+  const bool backward = moves_backward(delta);
+  if (!shuffle_reaches(delta)) {
     moving_sse2(left, right, frames, dram, position, delta, left_level, right_level);
     return;
   }
@@ -189,9 +194,8 @@ __attribute__((target("ssse3"))) void moving_ssse3(int32_t* left, int32_t* right
 __attribute__((target("avx2"))) void moving_avx2(int32_t* left, int32_t* right, uint32_t frames,
                                                  const uint8_t* dram, uint32_t position, uint32_t delta,
                                                  Gf1Level left_level, Gf1Level right_level) {
-  const bool backward = (delta >> 31) != 0;
-  const uint32_t step = backward ? 0u - delta : delta;
-  if (step > shuffle_max_step) {
+  const bool backward = moves_backward(delta);
+  if (!shuffle_reaches(delta)) {
     moving_sse2(left, right, frames, dram, position, delta, left_level, right_level);
     return;
   }

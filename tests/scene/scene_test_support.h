@@ -14,6 +14,7 @@
 #include "scene/depth_order.h"
 #include "scene/face_pass.h"
 #include "scene/frame_buffer.h"
+#include "scene/frame_steps.h"
 #include "scene/projection.h"
 #include "scene/rotation.h"
 #include "scene/scene_state.h"
@@ -24,14 +25,7 @@ namespace scene_test {
 inline void reset_scene() { test::reset_scene_records(); }
 
 // The steps of the frame loop up to the projection, which need no machine.
-inline void compute_frame() {
-  advance_animation();
-  rotate_vertices(scene.angle_a, scene.angle_b, scene.angle_c, vertex_count, object_vertices.data(),
-                  rotated_vertices.data());
-  build_depth_keys();
-  sort_keys(0, face_count - 1);
-  project_vertices();
-}
+inline void compute_frame() { prepare_frame(); }
 
 constexpr uint32_t vga_linear = 0xA0000;
 // Where start-up puts it for an image of 3,143 paragraphs: after the prefix,
