@@ -1,5 +1,6 @@
 #include "card/gus.h"
 
+#include "card/gus_registers.h"
 #include "platform/platform.h"
 
 uint16_t gus_port = 0x220;
@@ -37,19 +38,19 @@ void gus_write_address(uint8_t reg_high, uint32_t address) {
 }
 
 uint16_t gus_read_position() {
-  const uint16_t high = gus_read16(0x8A);
-  const uint16_t low = gus_read16(0x8B);
+  const uint16_t high = gus_read16(gus::reg_position_read);
+  const uint16_t low = gus_read16(static_cast<uint8_t>(gus::reg_position_read + 1));
   return static_cast<uint16_t>((high << 7) | ((low >> 9) & 0x7F));
 }
 
 void gus_dram_write(uint32_t address, uint8_t value) {
-  gus_write16(0x43, static_cast<uint16_t>(address));
-  gus_write8(0x44, static_cast<uint8_t>(address >> 16));
+  gus_write16(gus::reg_dram_address_low, static_cast<uint16_t>(address));
+  gus_write8(gus::reg_dram_address_high, static_cast<uint8_t>(address >> 16));
   platform::out8(port(gus::dram_data), value);
 }
 
 void gus_delay() {
-  for (int i = 0; i < 6; ++i) platform::in8(port(gus::mix_control));
+  for (int i = 0; i < gus::settling_reads; ++i) platform::in8(port(gus::mix_control));
 }
 
 void gus_mix_control(uint8_t value) { platform::out8(port(gus::mix_control), value); }

@@ -8,19 +8,6 @@
 // before the first card access.
 extern uint16_t gus_port;
 
-namespace gus {
-
-// Port offsets from gus_port.
-constexpr uint16_t mix_control = 0x000;
-constexpr uint16_t irq_status = 0x006;
-constexpr uint16_t voice_select = 0x102;
-constexpr uint16_t register_select = 0x103;
-constexpr uint16_t data_low = 0x104;   // 16-bit register data
-constexpr uint16_t data_high = 0x105;  // 8-bit register data
-constexpr uint16_t dram_data = 0x107;
-
-}  // namespace gus
-
 void gus_select_voice(uint8_t voice);
 void gus_select_register(uint8_t reg);
 // Register `reg` <- value, through base+0x105 (8-bit) or base+0x104 (16-bit).
@@ -31,11 +18,11 @@ uint16_t gus_read16(uint8_t reg);
 // A sample address into a register pair: the high register (`reg_high`) gets
 // (address >> 7) & 0xFFFF, then the low one (`reg_high + 1`) (address & 0x7F) << 9.
 void gus_write_address(uint8_t reg_high, uint32_t address);
-// The low 16 bits of an address read back from registers 0x8A and 0x8B.
+// The low 16 bits of the selected voice's position, read back from 0x8A and 0x8B.
 uint16_t gus_read_position();
 // One DRAM byte: register 0x43 <- address bits 0..15, 0x44 <- bits 16..23,
 // then the byte to base+0x107.
 void gus_dram_write(uint32_t address, uint8_t value);
-// Six reads of base+0x000: lets the chip settle between voice writes.
+// Reads of base+0x000 that let the chip settle between voice writes.
 void gus_delay();
 void gus_mix_control(uint8_t value);

@@ -11,6 +11,7 @@ void build_freq_table();
 
 // 16 finetune rows of 36 notes, row-major. A channel addresses it by byte
 // offset: finetune_offset (finetune * 72) + 2 * note.
+constexpr uint16_t period_row_bytes = 72;  // 36 periods of 2 bytes
 extern const std::array<uint16_t, 16 * 36> period_table;
 inline uint16_t period_at(uint16_t byte_offset) { return period_table[byte_offset >> 1]; }
 

@@ -1,13 +1,14 @@
 #include "card/voice_update.h"
 
 #include "card/gus.h"
+#include "card/gus_registers.h"
 #include "card/tables.h"
 #include "module/sample_table.h"
 #include "player/song_state.h"
 
 namespace {
 
-constexpr uint16_t sample_count = 31;
+using namespace gus;
 
 // The card address of byte p of the channel's sample; a sample may cross a
 // 64 KB boundary of card memory.
@@ -17,21 +18,21 @@ uint32_t sample_address(const Channel& ch, uint16_t p) {
 
 // The same test in both phases: does this tick restart or move the voice?
 bool repositions(const Channel& ch) {
-  if (ch.trigger == 2) return true;
-  if (ch.trigger == 1) return ch.sample != ch.prev_sample;
+  if (ch.trigger == trigger_restart) return true;
+  if (ch.trigger == trigger_switch_in_place) return ch.sample != ch.prev_sample;
   return ch.sample_offset != 0;
 }
 
 void restart(const Channel& ch) {
-  gus_write8(voice::reg_control, voice::control_stop);
+  gus_write8(reg_voice_control, control_stop);
   gus_delay();
-  gus_write_address(voice::reg_position, sample_address(ch, ch.sample_offset));
+  gus_write_address(reg_position, sample_address(ch, ch.sample_offset));
   gus_delay();
   // A repeated sample number keeps the end and loop the voice already has.
   if (ch.sample != ch.prev_sample) {
-    gus_write_address(voice::reg_end, sample_address(ch, ch.sample_end));
-    gus_write_address(voice::reg_loop_start, sample_address(ch, ch.loop_start));
-    gus_write8(voice::reg_control, voice::control_stop);
+    gus_write_address(reg_end, sample_address(ch, ch.sample_end));
+    gus_write_address(reg_loop_start, sample_address(ch, ch.loop_start));
+    gus_write8(reg_voice_control, control_stop);
   }
   // stays stopped until the start pass
 }
@@ -40,7 +41,7 @@ void restart(const Channel& ch) {
 // previous sample (the channel's first sample number came without a note) the
 // new sample starts from its beginning.
 uint16_t distance_into_previous_sample(const Channel& ch) {
-  if (ch.prev_sample == 0 || ch.prev_sample > sample_count) return 0;
+  if (ch.prev_sample == 0 || ch.prev_sample > SampleTable::entries) return 0;
   const uint16_t pos = gus_read_position();
   const uint16_t previous_start = static_cast<uint16_t>(sample_table.sample_dram_address[ch.prev_sample - 1]);
   return static_cast<uint16_t>(pos - previous_start);
@@ -51,16 +52,16 @@ void switch_in_place(Channel& ch) {
   // An empty new sample (sample_end 0) has no last byte: it starts at 0.
   if (rel >= ch.sample_end) rel = ch.sample_end == 0 ? 0 : static_cast<uint16_t>(ch.sample_end - 1);
   if (ch.sample_offset == 0) ch.sample_offset = rel;  // an effect-9 offset wins
-  gus_write_address(voice::reg_position, sample_address(ch, ch.sample_offset));
+  gus_write_address(reg_position, sample_address(ch, ch.sample_offset));
   gus_delay();
-  gus_write_address(voice::reg_end, sample_address(ch, ch.sample_end));
-  gus_write_address(voice::reg_loop_start, sample_address(ch, ch.loop_start));
-  gus_write8(voice::reg_control, static_cast<uint8_t>(ch.voice_mode));
+  gus_write_address(reg_end, sample_address(ch, ch.sample_end));
+  gus_write_address(reg_loop_start, sample_address(ch, ch.loop_start));
+  gus_write8(reg_voice_control, static_cast<uint8_t>(ch.voice_mode));
   gus_delay();
 }
 
 void move_to_offset(const Channel& ch) {
-  gus_write_address(voice::reg_position, sample_address(ch, ch.sample_offset));
+  gus_write_address(reg_position, sample_address(ch, ch.sample_offset));
   gus_delay();
 }
 
@@ -69,8 +70,8 @@ void program_volume(const Channel& ch) {
   const uint16_t to = scaled_volume(ch.volume);
   if ((from >> 8) == (to >> 8)) {
     // A ramp between two volumes with one high byte would not run: set it.
-    gus_write8(voice::reg_ramp_control, voice::control_stop);
-    gus_write16(voice::reg_volume, to);
+    gus_write8(reg_ramp_control, control_stop);
+    gus_write16(reg_volume, to);
   } else {
     volume_ramp(from, to);
   }
@@ -83,12 +84,12 @@ uint16_t scaled_volume(uint16_t volume) {
 }
 
 void volume_ramp(uint16_t from, uint16_t to) {
-  gus_write8(voice::reg_ramp_control, voice::control_stop);
+  gus_write8(reg_ramp_control, control_stop);
   const bool up = from < to;
   // The card keeps the high byte of the 16-bit ramp bounds.
-  gus_write16(voice::reg_ramp_start, up ? from : to);
-  gus_write16(voice::reg_ramp_end, up ? to : from);
-  gus_write8(voice::reg_ramp_control, up ? voice::ramp_up : voice::ramp_down);
+  gus_write16(reg_ramp_start, up ? from : to);
+  gus_write16(reg_ramp_end, up ? to : from);
+  gus_write8(reg_ramp_control, up ? ramp_up : ramp_down);
 }
 
 void voice_phase4() {
@@ -109,15 +110,15 @@ void voice_phase5() {
   for (uint16_t i = 0; i < song.channel_count; ++i) {
     Channel& ch = song.channels[i];
     gus_select_voice(static_cast<uint8_t>(i));
-    if (ch.trigger == 2) {
+    if (ch.trigger == trigger_restart) {
       restart(ch);
-    } else if (ch.trigger == 1) {
+    } else if (ch.trigger == trigger_switch_in_place) {
       if (ch.sample != ch.prev_sample) switch_in_place(ch);
     } else if (ch.sample_offset != 0) {
       move_to_offset(ch);
     }
     program_volume(ch);
-    gus_write16(voice::reg_frequency, ch.frequency);
+    gus_write16(reg_frequency, ch.frequency);
     song.ms_since_tick = static_cast<uint16_t>(song.ms_since_tick * 2);
   }
 
@@ -126,11 +127,11 @@ void voice_phase5() {
   for (uint16_t i = 0; i < song.channel_count; ++i) {
     Channel& ch = song.channels[i];
     gus_select_voice(static_cast<uint8_t>(i));
-    if (ch.trigger == 2) {
-      gus_write8(voice::reg_control, static_cast<uint8_t>(ch.voice_mode));
+    if (ch.trigger == trigger_restart) {
+      gus_write8(reg_voice_control, static_cast<uint8_t>(ch.voice_mode));
       gus_delay();
     }
-    ch.trigger = 0;
+    ch.trigger = trigger_none;
     ch.sample_offset = 0;
   }
 }

@@ -15,21 +15,3 @@ void voice_phase5();
 void volume_ramp(uint16_t from, uint16_t to);
 // Card volume of a channel volume 0..63, scaled by master_volume / 64.
 uint16_t scaled_volume(uint16_t volume);
-
-namespace voice {
-
-constexpr uint8_t reg_control = 0x00;
-constexpr uint8_t reg_frequency = 0x01;
-constexpr uint8_t reg_loop_start = 0x02;  // high; low at 0x03
-constexpr uint8_t reg_end = 0x04;         // high; low at 0x05
-constexpr uint8_t reg_ramp_start = 0x07;
-constexpr uint8_t reg_ramp_end = 0x08;
-constexpr uint8_t reg_volume = 0x09;
-constexpr uint8_t reg_position = 0x0A;  // high; low at 0x0B
-constexpr uint8_t reg_ramp_control = 0x0D;
-
-constexpr uint8_t control_stop = 3;    // voice control and ramp control alike
-constexpr uint8_t ramp_up = 0x00;
-constexpr uint8_t ramp_down = 0x40;
-
-}  // namespace voice

@@ -40,7 +40,3 @@ add_custom_command(
 add_library(demo_module_image STATIC "${module_image_source}")
 target_include_directories(demo_module_image PUBLIC "${module_generated_dir}")
 target_link_libraries(demo_module_image PRIVATE demo_system_options)
-
-# module/ comes after data/, so its library is linked once every directory is read.
-cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL
-               target_link_libraries demo_module PUBLIC demo_module_image)

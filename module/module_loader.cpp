@@ -3,22 +3,12 @@
 #include <cstring>
 
 #include "module/chunked_read.h"
+#include "module/module_format.h"
 #include "module/module_reader.h"
 #include "module/sample_upload.h"
-#include "platform/platform.h"
 #include "player/song_state.h"
 
-std::array<uint8_t, module_header_bytes> module_header = {};
-uint8_t has_31_samples = 0;
-uint16_t load_status = load_status_loaded;
-
 namespace {
-
-constexpr uint16_t tag_offset = 1080;
-constexpr uint16_t order_offset_31 = 952;
-constexpr uint16_t order_offset_15 = 472;
-constexpr uint16_t order_entries = 128;
-constexpr uint16_t cells_per_channel = 64 * 4;  // bytes of one channel in one pattern
 
 // The first tag of mod_signatures that the header's four tag bytes match
 // exactly (letter case included), or null.
@@ -34,15 +24,12 @@ const ModSignature* matching_signature() {
 // read past it.
 uint16_t pattern_count() {
   uint8_t highest = 0;
-  for (uint16_t i = 0; i < order_entries; ++i)
+  for (uint16_t i = 0; i < order_table_entries; ++i)
     if (song.order_table[i] > highest) highest = song.order_table[i];
   return static_cast<uint16_t>(highest + 1);
 }
 
 }  // namespace
-
-bool dos_alloc(uint16_t paragraphs, uint16_t* block) { return platform::dos_allocate(paragraphs, block); }
-void dos_free(uint16_t block) { platform::dos_free(block); }
 
 void free_patterns() { dos_free(song.pattern_seg); }
 
@@ -51,7 +38,7 @@ bool parse_module() {
   module_read(module_header_bytes, module_header.data());
   song.channel_count = 4;
 
-  uint16_t order_offset = order_offset_31;
+  uint16_t order_offset = order_offset_31_sample_layout;
   if (const ModSignature* signature = matching_signature()) {
     song.channel_count = signature->channel_count;
     song.master_volume = signature->master_volume;
@@ -60,15 +47,15 @@ bool parse_module() {
     module_rewind();
     module_read(old_module_header_bytes, module_header.data());
     has_31_samples = 0;
-    order_offset = order_offset_15;
+    order_offset = order_offset_15_sample_layout;
   }
 
   song.song_length = module_header[order_offset - 2];
   song.restart_pos = module_header[order_offset - 1];
-  std::memcpy(song.order_table, &module_header[order_offset], order_entries);
+  std::memcpy(song.order_table, &module_header[order_offset], order_table_entries);
 
   const uint16_t patterns = pattern_count();
-  const uint32_t pattern_bytes = static_cast<uint32_t>(patterns) * cells_per_channel * song.channel_count;
+  const uint32_t pattern_bytes = static_cast<uint32_t>(patterns) * pattern_bytes_per_channel * song.channel_count;
   const uint16_t paragraphs = static_cast<uint16_t>(pattern_bytes / 16);
 
   uint16_t block = 0;

@@ -4,13 +4,16 @@
 
 #include <cstdint>
 
+#include "module/module_format.h"
+
 struct SampleTable {
-  uint32_t sample_dram_address[31] = {};  // 24 bits used
-  uint16_t sample_length[31] = {};        // bytes; 0 when not uploaded
-  uint16_t sample_volume[31] = {};
-  uint16_t sample_finetune[31] = {};
-  uint16_t sample_loop_start[31] = {};    // bytes
-  uint16_t sample_loop_length[31] = {};   // bytes, clipped to the sample
+  static constexpr uint16_t entries = samples_in_31_sample_layout;
+  uint32_t sample_dram_address[entries] = {};  // 24 bits used
+  uint16_t sample_length[entries] = {};        // bytes; 0 when not uploaded
+  uint16_t sample_volume[entries] = {};
+  uint16_t sample_finetune[entries] = {};
+  uint16_t sample_loop_start[entries] = {};    // bytes
+  uint16_t sample_loop_length[entries] = {};   // bytes, clipped to the sample
 };
 
 extern SampleTable sample_table;

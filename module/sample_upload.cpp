@@ -1,7 +1,9 @@
 #include "module/sample_upload.h"
 
 #include "card/gus.h"
-#include "module/module_loader.h"
+#include "card/gus_registers.h"
+#include "module/loader_state.h"
+#include "module/module_format.h"
 #include "module/module_reader.h"
 #include "module/sample_table.h"
 #include "platform/platform.h"
@@ -11,15 +13,6 @@ uint16_t staging_seg = 0;
 uint32_t dram_next = 0;
 
 namespace {
-
-constexpr uint8_t reg_pan = 0x0C;
-
-// Sample header fields, from the header's start.
-constexpr uint16_t length_field = 22;  // words
-constexpr uint16_t finetune_field = 24;
-constexpr uint16_t volume_field = 25;
-constexpr uint16_t loop_start_field = 26;  // words (31 samples) or bytes (15)
-constexpr uint16_t loop_length_field = 28;
 
 // A sample of 2 words or less is silence by convention; it is not uploaded.
 constexpr uint16_t empty_sample_words = 2;
@@ -63,7 +56,7 @@ void upload_sample(uint16_t index, uint8_t* staging) {
   const uint8_t* header = &module_header[sample_header_offset + index * sample_header_bytes];
   sample_table.sample_length[index] = 0;
 
-  const uint16_t words = big_endian16(header + length_field);
+  const uint16_t words = big_endian16(header + sample_field::length);
   const uint32_t bytes = static_cast<uint32_t>(words) * 2;
   // Too long for the 16-bit length, or past the card's memory: left out like
   // an empty sample.
@@ -80,11 +73,11 @@ void upload_sample(uint16_t index, uint8_t* staging) {
   }
 
   // Finetune is a 4-bit field; the high nibble would select no period row.
-  sample_table.sample_finetune[index] = header[finetune_field] & 0x0F;
-  sample_table.sample_volume[index] = header[volume_field];
+  sample_table.sample_finetune[index] = header[sample_field::finetune] & 0x0F;
+  sample_table.sample_volume[index] = header[sample_field::volume];
 
-  uint32_t loop_start = big_endian16(header + loop_start_field);
-  uint32_t loop_length = big_endian16(header + loop_length_field);
+  uint32_t loop_start = big_endian16(header + sample_field::loop_start);
+  uint32_t loop_length = big_endian16(header + sample_field::loop_length);
   if (has_31_samples) {
     loop_start *= 2;
     loop_length *= 2;
@@ -95,7 +88,7 @@ void upload_sample(uint16_t index, uint8_t* staging) {
 }  // namespace
 
 bool upload_samples() {
-  const uint16_t samples = has_31_samples ? 31 : 15;
+  const uint16_t samples = has_31_samples ? samples_in_31_sample_layout : samples_in_15_sample_layout;
   if (!dos_alloc(staging_paragraphs, &staging_seg)) return false;
   uint8_t* staging = platform::paragraph_pointer(staging_seg);
 
@@ -111,6 +104,6 @@ void pan_channels() {
   const uint16_t row = static_cast<uint16_t>(song.channel_count / 2 - 2);
   for (uint16_t channel = 0; channel < song.channel_count; ++channel) {
     gus_select_voice(static_cast<uint8_t>(channel));
-    gus_write8(reg_pan, pan_table[row][channel]);
+    gus_write8(gus::reg_pan, pan_table[row][channel]);
   }
 }

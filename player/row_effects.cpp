@@ -1,13 +1,13 @@
 #include "player/row_effects.h"
 
 #include "card/tables.h"
-#include "player/row_processing.h"
-#include "player/timer_service.h"
+#include "module/module_format.h"
+#include "player/note_pitch.h"
+#include "player/tick_rate.h"
 
 namespace {
 
-constexpr uint8_t highest_note_offset = 70;  // note 35, twice
-constexpr uint16_t last_row = 63;
+constexpr uint16_t last_row = rows_per_pattern - 1;
 
 void set_command_parameter(Channel& ch, uint8_t parameter) {
   ch.command = static_cast<uint16_t>((ch.command & 0x00FF) | (parameter << 8));
@@ -120,11 +120,6 @@ void fine_volume_up(Channel& ch, uint8_t y) {
 void fine_volume_down(Channel& ch, uint8_t y) { ch.volume = ch.volume < y ? 0 : static_cast<uint16_t>(ch.volume - y); }
 
 }  // namespace
-
-uint16_t row_min_period(const Channel& ch) {
-  return period_at(static_cast<uint16_t>(ch.finetune_offset + highest_note_offset));
-}
-uint16_t row_max_period(const Channel& ch) { return period_at(ch.finetune_offset); }
 
 constexpr std::array<RowEffect, 16> row_effect_table = {
     arpeggio_setup,     // 0 arpeggio

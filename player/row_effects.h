@@ -19,7 +19,3 @@ extern const std::array<RowEffect, 16> row_extended_table;
 // Runs the first-tick handler of `command` (effect in the low byte, parameter
 // in the high byte) on the channel.
 void apply_row_effect(Channel& ch, uint16_t command);
-
-// The ends of the channel's finetune row: note 35 and note 0.
-uint16_t row_min_period(const Channel& ch);
-uint16_t row_max_period(const Channel& ch);

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// Channel::trigger: what the next phase 5 does with the channel's voice.
+constexpr uint16_t trigger_none = 0;             // plays on as it is
+constexpr uint16_t trigger_switch_in_place = 1;  // a sample number without a note: the new sample where the old one was
+constexpr uint16_t trigger_restart = 2;          // a note: stopped, moved to its start and started again
+
 struct Channel {
   uint16_t start_lo = 0;         // DRAM address of the current sample, bits 0..15
   uint16_t start_hi = 0;         // bits 16..23
@@ -26,8 +31,8 @@ struct Channel {
   uint16_t prev_sample = 0;
   uint16_t arp_period[3] = {0, 0, 0};
   uint16_t arp_index = 0;        // 0, 2 or 4
-  uint16_t trigger = 0;          // 0 nothing, 1 switch in place, 2 restart
-  uint16_t voice_mode = 0;       // voice control at start: 0 once, 8 looped
+  uint16_t trigger = 0;          // trigger_none, _switch_in_place or _restart
+  uint16_t voice_mode = 0;       // voice control at start: gus::voice_play_once or _looped
   uint16_t sample_offset = 0;    // bytes; 0 means none
 
   bool operator==(const Channel&) const = default;

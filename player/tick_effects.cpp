@@ -1,7 +1,7 @@
 #include "player/tick_effects.h"
 
 #include "card/tables.h"
-#include "player/row_effects.h"
+#include "player/note_pitch.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ bool at_tick(const Channel& ch, uint8_t y) { return static_cast<uint8_t>(ch.row_
 void retrigger(Channel& ch, uint8_t y) {
   if (!at_tick(ch, y)) return;
   ch.row_tick = 0;
-  ch.trigger = 2;
+  ch.trigger = trigger_restart;
 }
 
 // ECy: silence the pitch at tick y.
@@ -77,10 +77,7 @@ void note_cut(Channel& ch, uint8_t y) {
 // EDy: the note that the row step held back starts now.
 void note_delay(Channel& ch, uint8_t y) {
   if (!at_tick(ch, y)) return;
-  ch.trigger = 2;
-  ch.vibrato_pos = 0;
-  ch.period = ch.porta_target;
-  ch.frequency = freq_table[ch.porta_target];
+  start_note(ch);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "player/tick_rate.h"  // set_tick_rate, which timer_start uses too
+
 // Song position for a start from the beginning: the first tick reads order 0.
 void song_reset();
 // Installs timer_isr, runs the timer at 1193 clocks (1000.15 Hz) and switches
@@ -14,8 +16,6 @@ void timer_start();
 void timer_stop();
 // The interrupt 08h handler while playing; never called directly.
 void timer_isr();
-// tick_step := floor(hz * 2^32 / 1000), for hz below 1000.
-void set_tick_rate(uint16_t hz);
 
 namespace timer {
 
