@@ -1,6 +1,7 @@
 // The system's one door to the machine: DOS, BIOS, VGA memory, the interrupt
 // vector and flag, and port I/O. On a real-mode build these are interrupt
-// calls and in/out instructions; here they forward to the attached machine.
+// calls and in/out instructions; on the emulated PC they forward to the
+// attached machine (backend.cpp).
 #pragma once
 
 #include <cstdint>

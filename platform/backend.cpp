@@ -1,5 +1,5 @@
-#include "platform/platform.h"
-
+// The platform door as the emulated PC's hosts open it: every call forwards
+// to the attached machine.
 #include "platform/backend.h"
 
 namespace platform {
