@@ -11,9 +11,11 @@ constexpr uint16_t stack_to_back_buffer_paragraphs = 0x41;  // stack and gap
 constexpr uint16_t back_buffer_paragraphs = 0xFA0;          // 64,000 bytes
 constexpr uint16_t back_buffer_and_spare_paragraphs = 0xFA1;
 
-// The image's size on this build: the program's code and data as a real-mode
-// build lays them out (18,648 bytes) plus the carried module with its two
-// header words; for the song in data/ that is 50,276 bytes.
+// The image's size on the emulated PC: 18,648 bytes that stand for the
+// program's code and data there (a figure of the emulated PC's own; a
+// real-mode build is larger and takes its figure from its link), plus the
+// carried module with its two header words; 50,276 bytes for the song in
+// data/.
 constexpr uint32_t image_bytes_besides_module = 18'648;
 uint32_t program_image_bytes();
 uint16_t program_image_paragraphs();

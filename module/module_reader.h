@@ -1,5 +1,6 @@
 // The carried module read like a file: open, sequential reads, one rewind,
-// close. Each operation reports success.
+// close. Each operation returns a success flag: open, rewind and close always
+// succeed; a read fails when it runs past the module's end.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The pitch and volume tables: their telling values and the rules they
-// follow.
+// The pitch and volume tables: the values a player depends on most and the
+// rules they follow.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +10,7 @@ namespace {
 
 uint16_t row0(int note) { return period_table[note]; }
 
-TEST(FreqTable, TellingValuesAndTheUnwrittenLowPeriods) {
+TEST(FreqTable, KeyValuesAndTheUnwrittenLowPeriods) {
   freq_table = {};
   build_freq_table();
   const struct {

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ramps, Gf1RampRate,
     ::testing::Values(
         // 0xDF8 down to 0x4E0 by 63: 36 steps reach 0x51C, the 37th would cross.
-        RampCase{"WorkedFigureDown", 0xDF80, 0x4E, 0xDF, 0x3F, 0x40, 37, 0x51C0},
+        RampCase{"FromDF8DownTo4E0", 0xDF80, 0x4E, 0xDF, 0x3F, 0x40, 37, 0x51C0},
         // 0x4E2 up to 0xDF0 by 63: 36 steps reach 0xDBE.
         RampCase{"UpFromSilence", 0x4E20, 0x4E, 0xDF, 0x3F, 0x00, 37, 0xDBE0},
         // Every 8 frames by 1: 16 steps land exactly on 0x810, which is no crossing.
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         RampCase{"StartedPastItsBound", 0x9000, 0x10, 0x80, 0x3F, 0x00, 1, 0x9000}),
     [](const ::testing::TestParamInfo<RampCase>& c) { return std::string(c.param.name); });
 
-TEST_F(Gf1Card, WorkedFigureTakesAboutOnePointTwoMilliseconds) {
+TEST_F(Gf1Card, RampFromDF8To4E0TakesAboutOnePointTwoMilliseconds) {
   start();
   const double frame_ms = 1000.0 * static_cast<double>(gf1.frame_period()) /
                           static_cast<double>(pc::time_units_per_second);

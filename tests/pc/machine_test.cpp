@@ -255,7 +255,7 @@ TEST(Vga, ModeSetClearsTheScreenAndLoadsTheDefaultPalette) {
   EXPECT_EQ((std::vector<int>{background.r, background.g, background.b}), (std::vector<int>{11, 16, 11}));
 }
 
-TEST(Vga, DefaultPaletteTellingEntries) {
+TEST(Vga, DefaultPaletteKeyEntries) {
   const auto p = pc::vga_default_palette();
   struct Entry {
     int index, r, g, b;

@@ -1,5 +1,5 @@
 // The whole pipeline over the first frames and a whole 360-frame cycle on the
-// emulated PC: every value in its stated range, no byte written outside the
+// emulated PC: every value in the range the scene keeps it in, no byte written outside the
 // back buffer and the screen, only the scene's colours, and the period.
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST_F(AnimationCycle, StaysInItsRangesWritesOnlyItsBuffersAndRepeats) {
   EXPECT_TRUE(colours_ok);
 
   // The animation reaches both ends of distance and band_row; the other
-  // values stay within the bounds stated for them.
+  // values stay within their bounds.
   EXPECT_EQ(distance.low, 200);
   EXPECT_EQ(distance.high, 327);
   EXPECT_EQ(band_row.low, 36);

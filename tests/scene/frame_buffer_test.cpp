@@ -68,8 +68,8 @@ TEST_F(PresentFrame, RowsZeroAnd199AreNeverBandsWithinTheAnimationsRange) {
   }
 }
 
-// Left open: a band_row outside 35..171 is held at the nearer end, so both
-// bands stay inside the back buffer.
+// A band_row outside 35..171 is held at the nearer end, so that both bands
+// stay inside the back buffer.
 TEST_F(PresentFrame, HoldsABandRowOutsideTheRangeAtItsEnd) {
   const int16_t rows[] = {34, 0, -1, -32768, 172, 500, 32767};
   for (int16_t r : rows) {

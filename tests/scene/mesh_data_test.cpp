@@ -1,5 +1,5 @@
 // The committed tables are what the generator writes, they follow their rules
-// within one unit, and they hold the telling rows and numbers.
+// within one unit, and they hold the rows and numbers the torus is known by.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,7 +87,7 @@ TEST(SineTable, LookupsOutsideTheTableWrapInsteadOfReadingPastIt) {
   EXPECT_EQ(cos_deg(-359), cos_deg(1));
 }
 
-TEST(ObjectVertices, HoldTheTellingRows) {
+TEST(ObjectVertices, HoldTheFirstRingsPointByPoint) {
   const Vertex rows[4][8] = {
       {{111, -99, 0}, {102, -91, 29}, {81, -71, 41}, {60, -50, 29}, {51, -42, 0}, {60, -50, -29}, {81, -71, -41},
        {102, -91, -29}},

@@ -38,12 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProjectionCase{"frame 1, vertex 0", 235, {-107, -94, -4}, {132, 75}},
         ProjectionCase{"negative screen y", 200, {0, -300, -10}, {160, 9}},
         ProjectionCase{"nearest the animation comes", 200, {10, 20, 166}, {178, 137}},
-        // Left open: a divisor of zero or below is taken as 1, the vertex
+        // A divisor of zero or below is taken as 1: the vertex lies
         // just in front of the eye, on its own side of the centre.
         ProjectionCase{"divisor zero", 100, {5, -3, 100}, {480, -92}},
         ProjectionCase{"divisor negative", 100, {5, -3, 150}, {480, -92}},
         ProjectionCase{"divisor wraps negative in 16 bits", 32767, {5, -3, -1}, {480, -92}},
-        // Left open: a quotient or a sum beyond 16 bits is held at the limit.
+        // A quotient or a sum beyond 16 bits is held at the limit.
         ProjectionCase{"quotient beyond 16 bits", 1, {1000, -1000, 0}, {32767, -32768}},
         ProjectionCase{"sum with the centre beyond 16 bits", 1, {511, -514, 0}, {32767, -32768}},
         ProjectionCase{"largest quotient that fits with the centre", 1, {509, -513, 0}, {32736, -32732}}));

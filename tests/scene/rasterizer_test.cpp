@@ -1,5 +1,5 @@
-// fill_triangle on the emulated PC's back buffer: the worked example, the
-// edge cases, the closed form over many triangles, clipping and the early
+// fill_triangle on the emulated PC's back buffer: one triangle traced row by
+// row, flat tops and bottoms, slivers and points, the closed form over many triangles, clipping and the early
 // end, and corners far outside the screen.
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ class FillTriangle : public scene_test::SceneMachineTest {
   }
 };
 
-TEST_F(FillTriangle, WorkedExample) {
+TEST_F(FillTriangle, OneTriangleRowByRow) {
   fill({100, 0}, {110, 2}, {90, 4});
   const Spans expected = {{0, {98, 103}}, {1, {96, 106}}, {2, {94, 110}}, {3, {92, 104}}, {4, {90, 97}}};
   EXPECT_EQ(drawn(), expected);
@@ -122,7 +122,7 @@ TEST_F(FillTriangle, Shapes) {
     EXPECT_EQ(drawn(), closed_form(c.a, c.b, c.c)) << c.what;
     EXPECT_EQ(scene.second_half, 0) << c.what;
   }
-  // The flat top as the edge cases list it.
+  // A flat top over a vertical left edge.
   clear();
   fill({10, 10}, {20, 10}, {10, 20});
   const Spans flat_top = drawn();
@@ -209,7 +209,7 @@ TEST_F(FillTriangle, EndsAtRow200AndClearsSecondHalf) {
   EXPECT_EQ(stray_writes(before), 0u);
 }
 
-// Left open: corners whose differences do not fit 16 bits. The edges are
+// Corners whose differences do not fit 16 bits. The edges are
 // walked exactly, so the triangle is the one its corners describe and no byte
 // outside the back buffer is written.
 TEST_F(FillTriangle, CornersFarOutsideTheScreenStayInsideTheBuffer) {

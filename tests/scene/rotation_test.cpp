@@ -1,4 +1,4 @@
-// fx_mul and rotate_vertices: rounding, the frame-1 worked example, the
+// fx_mul and rotate_vertices: rounding, the first frame's matrix and vertex, the
 // model at rest and the 16-bit wrap of the sums.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(FxMul, RoundsTowardsMinusInfinityAndKeepsBits8To23) {
   for (const Case& c : cases) EXPECT_EQ(fx_mul(c.p, c.q), c.product) << c.p << " * " << c.q;
 }
 
-TEST(RotateVertices, FrameOneWorkedExample) {
+TEST(RotateVertices, FirstFrameMatrixAndVertex) {
   reset_scene();
   scene.distance = 235;
   rotate_vertices(175, 357, 356, vertex_count, object_vertices.data(), rotated_vertices.data());
