@@ -10,8 +10,6 @@
 // buffer periods after the one before (the device may have run dry).
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +19,7 @@
 #include "driver/program.h"
 #include "host/audio_output.h"
 #include "host/emulated_pc.h"
+#include "host/sdl_library.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -74,7 +73,7 @@ void BM_WindowAudio(benchmark::State& state) {
     state.counters["callback_max_us"] = static_cast<double>(audio.max_callback_ns()) / 1000.0;
     state.counters["seconds"] = std::chrono::duration<double>(Clock::now() - start).count();
   }
-  SDL_Quit();
+  host::quit_sdl();
 }
 BENCHMARK(BM_WindowAudio)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

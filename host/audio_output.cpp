@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/emulated_pc.h"
+#include "host/sdl_library.h"
 
 namespace host {
 
@@ -20,7 +21,8 @@ AudioOutput::~AudioOutput() { stop(); }
 
 bool AudioOutput::start(int device_buffer_frames) {
   machine_.set_audio_sink(this);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  error_.clear();
+  if (load_sdl(error_) && sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
@@ -28,16 +30,16 @@ bool AudioOutput::start(int device_buffer_frames) {
     want.samples = static_cast<Uint16>(device_buffer_frames);
     want.callback = &AudioOutput::callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device_ = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   }
   if (device_ == 0) {
-    error_ = SDL_GetError();
+    if (error_.empty()) error_ = sdl.SDL_GetError();
     running_ = true;
     clock_thread_ = std::thread([this] { run_wall_clock(); });
     return false;
   }
   running_ = true;
-  SDL_PauseAudioDevice(device_, 0);
+  sdl.SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
@@ -45,7 +47,7 @@ void AudioOutput::stop() {
   if (!running_) return;
   running_ = false;
   if (device_) {
-    SDL_CloseAudioDevice(device_);  // waits for a running callback
+    sdl.SDL_CloseAudioDevice(device_);  // waits for a running callback
     device_ = 0;
   }
   if (clock_thread_.joinable()) clock_thread_.join();

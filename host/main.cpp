@@ -1,8 +1,7 @@
 // demo: the program on an emulated PC, in a window or in capture mode.
-#include <SDL.h>
-
 #include "host/capture_session.h"
 #include "host/options.h"
+#include "host/sdl_library.h"
 #include "host/stop_request.h"
 #include "host/window_session.h"
 
@@ -12,6 +11,6 @@ int main(int argc, char** argv) {
   const host::Options& options = *parsed.options;
   host::install_stop_request_handlers();
   const int code = options.capture_dir ? host::run_capture(options) : host::run_windowed(options);
-  SDL_Quit();
+  host::quit_sdl();
   return host::exit_code_after_stop(code);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/sdl_library.h"
+
 namespace host {
 
 namespace {
@@ -24,68 +26,71 @@ SDL_Rect four_by_three_in(int w, int h) {
 }
 
 bool Screen::open(bool fullscreen) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error_ = SDL_GetError();
+  if (!load_sdl(error_)) return false;
+  if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = sdl.SDL_GetError();
     return false;
   }
-  window_ = SDL_CreateWindow("demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_window_w,
+  started_ = true;
+  window_ = sdl.SDL_CreateWindow("demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_window_w,
                              default_window_h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_) renderer_ = sdl.SDL_CreateRenderer(window_, -1, 0);
   if (renderer_)
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
+    frame_ = sdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
   if (!frame_) {
-    error_ = SDL_GetError();
+    error_ = sdl.SDL_GetError();
     return false;
   }
-  SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-  SDL_SetWindowMinimumSize(window_, frame_w, frame_h * 6 / 5);
+  sdl.SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+  sdl.SDL_SetWindowMinimumSize(window_, frame_w, frame_h * 6 / 5);
   return true;
 }
 
 Screen::~Screen() {
-  if (upscaled_) SDL_DestroyTexture(upscaled_);
-  if (frame_) SDL_DestroyTexture(frame_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!started_) return;
+  if (upscaled_) sdl.SDL_DestroyTexture(upscaled_);
+  if (frame_) sdl.SDL_DestroyTexture(frame_);
+  if (renderer_) sdl.SDL_DestroyRenderer(renderer_);
+  if (window_) sdl.SDL_DestroyWindow(window_);
+  sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Screen::ensure_upscaled_target() {
   int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  sdl.SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   const SDL_Rect dest = four_by_three_in(out_w, out_h);
   // The smallest whole multiple that is at least as large as the picture.
   const int k = std::max({1, (dest.w + frame_w - 1) / frame_w, (dest.h + frame_h - 1) / frame_h});
   if (upscaled_ && upscaled_w_ == frame_w * k) return;
-  if (upscaled_) SDL_DestroyTexture(upscaled_);
+  if (upscaled_) sdl.SDL_DestroyTexture(upscaled_);
   upscaled_w_ = frame_w * k;
   upscaled_h_ = frame_h * k;
-  upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, upscaled_w_, upscaled_h_);
-  if (upscaled_) SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
+  upscaled_ = sdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, upscaled_w_, upscaled_h_);
+  if (upscaled_) sdl.SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
 }
 
 void Screen::show(const uint8_t* rgb) {
-  SDL_UpdateTexture(frame_, nullptr, rgb, frame_w * 3);
+  sdl.SDL_UpdateTexture(frame_, nullptr, rgb, frame_w * 3);
   ensure_upscaled_target();
   int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  sdl.SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   const SDL_Rect dest = four_by_three_in(out_w, out_h);
   if (upscaled_) {
-    SDL_SetRenderTarget(renderer_, upscaled_);
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    sdl.SDL_SetRenderTarget(renderer_, upscaled_);
+    sdl.SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    sdl.SDL_SetRenderTarget(renderer_, nullptr);
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, upscaled_ ? upscaled_ : frame_, nullptr, &dest);
-  SDL_RenderPresent(renderer_);
+  sdl.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  sdl.SDL_RenderClear(renderer_);
+  sdl.SDL_RenderCopy(renderer_, upscaled_ ? upscaled_ : frame_, nullptr, &dest);
+  sdl.SDL_RenderPresent(renderer_);
 }
 
 void Screen::toggle_fullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   resized();
 }
 

@@ -22,6 +22,7 @@ class Screen {
 
  private:
   void ensure_upscaled_target();
+  bool started_ = false;  // SDL loaded and its video started
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_ = nullptr;

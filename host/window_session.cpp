@@ -15,6 +15,7 @@
 #include "host/keyboard.h"
 #include "host/run_summary.h"
 #include "host/screen.h"
+#include "host/sdl_library.h"
 #include "host/stop_request.h"
 #include "pc/machine_fault.h"
 
@@ -58,7 +59,7 @@ class WindowPump {
 
   void pump_events() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (sdl.SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) {
         press(host_end_key);  // closing the window ends the program its own way
       } else if (event.type == SDL_KEYDOWN) {
