@@ -12,15 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.h"
 #include "host/emulated_pc.h"
 #include "host/file_workers.h"
 #include "host/png_writer.h"
+#include "host/program_run.h"
 #include "host/port_trace.h"
 #include "host/stop_request.h"
 #include "host/video_writer.h"
 #include "host/wav_writer.h"
-#include "pc/machine_fault.h"
 
 namespace host {
 
@@ -92,125 +91,164 @@ void post_frame(FileWorkers& workers, const fs::path& frames_dir, uint64_t frame
       });
 }
 
+// One capture, in its steps: the folder, the writers, a frame, the files.
+class Capture {
+ public:
+  explicit Capture(const Options& options) : options_(options), dir_(*options.capture_dir) {}
+
+  // The folder (and frames/) exists and can be written, and ffmpeg is there
+  // if a video was asked for. False with a message on stderr otherwise.
+  bool prepare_folder() {
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (!ec && !options_.no_frames) fs::create_directories(dir_ / "frames", ec);
+    if (ec || access(dir_.c_str(), W_OK) != 0) {
+      std::fprintf(stderr, "demo: cannot write the capture folder %s: %s\n", dir_.c_str(),
+                   ec ? ec.message().c_str() : "permission denied");
+      return false;
+    }
+    if (options_.video) {
+      ffmpeg_ = find_ffmpeg();
+      if (ffmpeg_.empty()) {
+        std::fprintf(stderr, "demo: --video needs ffmpeg, which is not on PATH (apt-get install ffmpeg)\n");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Powers the machine on and attaches audio, trace and video to it. False
+  // with a message on stderr when a writer cannot start.
+  bool open_writers() {
+    // Each frame's encoder takes and gives back a few hundred KiB; kept by the
+    // allocator instead of returned to the system, they are not faulted in
+    // again for every frame.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // The files are written behind the machine; it waits for them only at the end.
+    workers_ = std::make_unique<FileWorkers>(FileWorkers::threads_for_host());
+    // An earlier capture's audio and trace go at once, behind the machine: a
+    // new file renamed over them at the end would wait there while their blocks
+    // are freed (milliseconds for a long WAV). A capture that fails thus never
+    // leaves an earlier run's files beside its own.
+    std::error_code ec;
+    for (const char* name : {"audio.wav", "ports.log"}) {
+      const fs::path earlier = dir_ / name;
+      if (fs::exists(earlier, ec)) workers_->post([earlier] {
+        std::error_code ignored;
+        fs::remove(earlier, ignored);
+        return std::string();
+      }, {});
+    }
+    pc_ = std::make_unique<EmulatedPc>();
+    pc::Machine& machine = pc_->machine;
+    // This thread alone runs the machine: its lock would only cost.
+    machine.lock().set_single_thread(true);
+    audio_ = std::make_unique<CaptureAudio>(machine, (dir_ / "audio.wav").string(), *workers_);
+    machine.set_audio_sink(audio_.get());
+    if (options_.trace_ports) {
+      trace_ = std::make_unique<PortTrace>(machine, (dir_ / "ports.log").string());
+      if (!trace_->ok()) {
+        std::fprintf(stderr, "demo: cannot write %s: %s\n", (dir_ / "ports.log").c_str(), trace_->error().c_str());
+        return false;
+      }
+      machine.bus().set_observer(trace_.get());
+    }
+    if (options_.video) {
+      video_ = std::make_unique<VideoWriter>(ffmpeg_, *options_.video, dir_.string(), options_.fps);
+      rgb_.resize(pc::vga_frame_bytes * 3);
+    }
+    start_ = machine.now();
+    end_ = start_ + static_cast<pc::Time>(std::llround(options_.seconds * pc::time_units_per_second));
+    return true;
+  }
+
+  // At each keystroke check: the frame just shown goes to the files, time
+  // runs on to the next frame's, and at the end (or after a failure) a key is
+  // pressed so that the program leaves through its own exit.
+  void frame_step() {
+    pc::Machine& machine = pc_->machine;
+    ++frame_;
+    if (!options_.no_frames && failure_.empty()) post_frame(*workers_, dir_ / "frames", frame_, machine.vga());
+    if (video_) {
+      machine.vga().to_rgb(rgb_.data());
+      video_->write_frame(rgb_.data(), pc::vga_width, pc::vga_height);
+    }
+    // Exact: the frame's time is computed from its number, not summed.
+    machine.run_until(std::min(start_ + pc::time_of(frame_, static_cast<uint64_t>(options_.fps)), end_));
+    if (failure_.empty()) failure_ = workers_->error();
+    if (failure_.empty() && !audio_->wav().ok()) failure_ = "cannot write audio.wav: " + audio_->wav().error();
+    if (failure_.empty() && trace_ && !trace_->ok()) failure_ = "cannot write ports.log: " + trace_->error();
+    if (failure_.empty() && video_ && !video_->ok()) failure_ = "video: " + video_->error();
+    if (progress_)
+      std::fprintf(stderr, "\rcapturing: %.1f of %.1f s, frame %llu ",
+                   static_cast<double>(machine.now() - start_) / pc::time_units_per_second, options_.seconds,
+                   static_cast<unsigned long long>(frame_));
+    if (!key_pressed_ && (machine.now() >= end_ || !failure_.empty() || stop_requested())) {
+      machine.bios().push_key(host_end_key);
+      key_pressed_ = true;
+    }
+  }
+
+  // Runs the program with frame_step() at its keystroke checks; returns the
+  // machine's fault, if any.
+  std::string run() {
+    pc_->door.set_keystroke_hook([this] { frame_step(); });
+    std::string fault = run_program();
+    if (progress_) std::fputc('\n', stderr);
+    pc_->machine.bus().set_observer(nullptr);
+    pc_->machine.set_audio_sink(nullptr);
+    return fault;
+  }
+
+  // Files get their names only when the whole capture succeeded; otherwise
+  // their partial copies are removed. Returns the first failure, if any.
+  std::string finish_files() {
+    workers_->wait();
+    if (failure_.empty()) failure_ = workers_->error();
+    if (failure_.empty() && !audio_->wav().finish()) failure_ = "cannot write audio.wav: " + audio_->wav().error();
+    if (failure_.empty() && trace_ && !trace_->finish()) failure_ = "cannot write ports.log: " + trace_->error();
+    if (failure_.empty() && video_ && !video_->finish((dir_ / "audio.wav").string()))
+      failure_ = "video: " + video_->error();
+    return failure_;
+  }
+
+  // The machine as the program left it, for whoever takes it over (who may
+  // share it between threads again).
+  std::unique_ptr<EmulatedPc> hand_over() {
+    pc_->door.set_keystroke_hook(nullptr);
+    if (pc_->machine.interrupt_flag()) pc_->machine.lock().set_single_thread(false);
+    return std::move(pc_);
+  }
+
+  pc::Machine& machine() { return pc_->machine; }
+
+ private:
+  const Options& options_;
+  const fs::path dir_;
+  const bool progress_ = isatty(STDERR_FILENO);
+  std::string ffmpeg_;
+  // Declared before the writers, which hand it work, so that it outlives them.
+  std::unique_ptr<FileWorkers> workers_;
+  std::unique_ptr<EmulatedPc> pc_;
+  std::unique_ptr<CaptureAudio> audio_;
+  std::unique_ptr<PortTrace> trace_;
+  std::unique_ptr<VideoWriter> video_;
+  std::vector<uint8_t> rgb_;
+  pc::Time start_ = 0, end_ = 0;
+  uint64_t frame_ = 0;
+  bool key_pressed_ = false;
+  std::string failure_;
+};
+
 }  // namespace
 
 int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
-  const fs::path dir = *options.capture_dir;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!ec && !options.no_frames) fs::create_directories(dir / "frames", ec);
-  if (ec || access(dir.c_str(), W_OK) != 0) {
-    std::fprintf(stderr, "demo: cannot write the capture folder %s: %s\n", dir.c_str(),
-                 ec ? ec.message().c_str() : "permission denied");
-    return 1;
-  }
-  std::string ffmpeg;
-  if (options.video) {
-    ffmpeg = find_ffmpeg();
-    if (ffmpeg.empty()) {
-      std::fprintf(stderr, "demo: --video needs ffmpeg, which is not on PATH (apt-get install ffmpeg)\n");
-      return 1;
-    }
-  }
-
-  // Each frame's encoder takes and gives back a few hundred KiB; kept by the
-  // allocator instead of returned to the system, they are not faulted in
-  // again for every frame.
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  // The files are written behind the machine; it waits for them only at the end.
-  FileWorkers workers(FileWorkers::threads_for_host());
-  // An earlier capture's audio and trace go at once, behind the machine: a
-  // new file renamed over them at the end would wait there while their blocks
-  // are freed (milliseconds for a long WAV). A capture that fails thus never
-  // leaves an earlier run's files beside its own.
-  for (const char* name : {"audio.wav", "ports.log"}) {
-    const fs::path earlier = dir / name;
-    if (fs::exists(earlier, ec)) workers.post([earlier] {
-      std::error_code ignored;
-      fs::remove(earlier, ignored);
-      return std::string();
-    }, {});
-  }
-  auto pc = std::make_unique<EmulatedPc>();
-  pc::Machine& machine = pc->machine;
-  // This thread alone runs the machine: its lock would only cost.
-  machine.lock().set_single_thread(true);
-  CaptureAudio audio(machine, (dir / "audio.wav").string(), workers);
-  machine.set_audio_sink(&audio);
-  std::unique_ptr<PortTrace> trace;
-  if (options.trace_ports) {
-    trace = std::make_unique<PortTrace>(machine, (dir / "ports.log").string());
-    if (!trace->ok()) {
-      std::fprintf(stderr, "demo: cannot write %s: %s\n", (dir / "ports.log").c_str(), trace->error().c_str());
-      return 1;
-    }
-    machine.bus().set_observer(trace.get());
-  }
-  std::unique_ptr<VideoWriter> video;
-  if (options.video) video = std::make_unique<VideoWriter>(ffmpeg, *options.video, dir.string(), options.fps);
-
-  const pc::Time start = machine.now();
-  const pc::Time end = start + static_cast<pc::Time>(std::llround(options.seconds * pc::time_units_per_second));
-  const bool progress = isatty(STDERR_FILENO);
-  std::vector<uint8_t> rgb(video ? pc::vga_frame_bytes * 3 : 0);
-  uint64_t frame = 0;
-  bool key_pressed = false;
-  std::string failure;
-
-  pc->door.set_keystroke_hook([&] {
-    ++frame;
-    if (!options.no_frames && failure.empty()) post_frame(workers, dir / "frames", frame, machine.vga());
-    if (video) {
-      machine.vga().to_rgb(rgb.data());
-      video->write_frame(rgb.data(), pc::vga_width, pc::vga_height);
-    }
-    // Exact: the frame's time is computed from its number, not summed.
-    machine.run_until(std::min(start + pc::time_of(frame, static_cast<uint64_t>(options.fps)), end));
-    if (failure.empty()) failure = workers.error();
-    if (failure.empty() && !audio.wav().ok()) failure = "cannot write audio.wav: " + audio.wav().error();
-    if (failure.empty() && trace && !trace->ok()) failure = "cannot write ports.log: " + trace->error();
-    if (failure.empty() && video && !video->ok()) failure = "video: " + video->error();
-    if (progress)
-      std::fprintf(stderr, "\rcapturing: %.1f of %.1f s, frame %llu ",
-                   static_cast<double>(machine.now() - start) / pc::time_units_per_second, options.seconds,
-                   static_cast<unsigned long long>(frame));
-    // At the end, or after a failure, the program leaves through its own exit.
-    if (!key_pressed && (machine.now() >= end || !failure.empty() || stop_requested())) {
-      machine.bios().push_key(host_end_key);
-      key_pressed = true;
-    }
-  });
-
-  try {
-    program_main();
-  } catch (const pc::MachineFault& fault) {
-    std::fprintf(stderr, "%sdemo: the emulated machine stopped: %s\n", progress ? "\n" : "", fault.what());
-    return 70;
-  }
-  if (progress) std::fputc('\n', stderr);
-  machine.bus().set_observer(nullptr);
-  machine.set_audio_sink(nullptr);
-
-  // Files get their names only when the whole capture succeeded; otherwise
-  // their partial copies are removed.
-  workers.wait();
-  if (failure.empty()) failure = workers.error();
-  if (failure.empty() && !audio.wav().finish()) failure = "cannot write audio.wav: " + audio.wav().error();
-  if (failure.empty() && trace && !trace->finish()) failure = "cannot write ports.log: " + trace->error();
-  if (failure.empty() && video && !video->finish((dir / "audio.wav").string())) failure = "video: " + video->error();
-  if (!failure.empty()) {
-    std::fprintf(stderr, "demo: %s\n", failure.c_str());
-    return 1;
-  }
-  if (!machine.dos().terminated()) {
-    std::fprintf(stderr, "demo: the program returned without terminating through DOS\n");
-    return 1;
-  }
-  const int code = *machine.dos().return_code();
-  pc->door.set_keystroke_hook(nullptr);
-  // Whoever takes the machine over may share it between threads again.
-  if (machine.interrupt_flag()) machine.lock().set_single_thread(false);
-  if (after) *after = std::move(pc);
+  Capture capture(options);
+  if (!capture.prepare_folder() || !capture.open_writers()) return exit_code::host_failure;
+  const std::string fault = capture.run();
+  const std::string failure = fault.empty() ? capture.finish_files() : std::string();
+  const int code = exit_code_of_run(capture.machine(), fault, failure);
+  if (after && fault.empty() && failure.empty()) *after = capture.hand_over();
   return code;
 }
 

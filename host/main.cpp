@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   host::install_stop_request_handlers();
   const int code = options.capture_dir ? host::run_capture(options) : host::run_windowed(options);
   host::quit_sdl();
-  return host::exit_code_after_stop(code);
+  return code;
 }

@@ -9,15 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "driver/program.h"
 #include "host/audio_output.h"
 #include "host/emulated_pc.h"
 #include "host/keyboard.h"
+#include "host/program_run.h"
 #include "host/run_summary.h"
 #include "host/screen.h"
 #include "host/sdl_library.h"
 #include "host/stop_request.h"
-#include "pc/machine_fault.h"
 
 namespace host {
 
@@ -92,7 +91,7 @@ int run_windowed(const Options& options) {
                  "demo: no display available (%s); to run without one, use capture mode: "
                  "demo --capture DIR --seconds S\n",
                  screen.error().c_str());
-    return 2;
+    return exit_code::usage;
   }
   auto pc = std::make_unique<EmulatedPc>();
   AudioOutput audio(pc->machine);
@@ -105,23 +104,10 @@ int run_windowed(const Options& options) {
     summary.poll();
   });
 
-  int code = 0;
-  try {
-    program_main();
-  } catch (const pc::MachineFault& fault) {
-    std::fprintf(stderr, "demo: the emulated machine stopped: %s\n", fault.what());
-    code = 70;
-  }
+  const std::string fault = run_program();
   audio.stop();
   summary.at_exit();
-  if (code == 0) {
-    if (!pc->machine.dos().terminated()) {
-      std::fprintf(stderr, "demo: the program returned without terminating through DOS\n");
-      return 1;
-    }
-    code = *pc->machine.dos().return_code();
-  }
-  return code;
+  return exit_code_of_run(pc->machine, fault, {});
 }
 
 }  // namespace host
