@@ -155,7 +155,8 @@ void Machine::run_interrupts(uint64_t count) {
   std::lock_guard guard(lock_);
   const uint64_t goal = timer_interrupts_ + count;
   // With the flag clear no interrupt can come; the caller gets control back.
-  while (timer_interrupts_ < goal && interrupt_flag()) run_until(pit_.next_period_end());
+  while (timer_interrupts_ < goal && interrupt_flag() && pit_.next_period_end() != Pit::never)
+    run_until(pit_.next_period_end());
 }
 
 }  // namespace pc

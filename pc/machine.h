@@ -117,7 +117,7 @@ class Machine {
 
   Memory memory_;
   Bus bus_;
-  Pit pit_;
+  Pit pit_{now_};
   Pic pic_;
   Vga vga_{memory_};
   Dos dos_{memory_};

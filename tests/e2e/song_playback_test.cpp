@@ -202,8 +202,8 @@ TEST_F(SongPlayback, NeverClipsAndRestartsAreFadedOutFirst) {
 
 // The same start through the demo program's capture mode, from its files: the
 // WAV is silent until the frame after the first phase 5 (the 26th interrupt
-// after the timer was reprogrammed, as the port trace shows) and sounds from
-// there on.
+// after the timer was reprogrammed, as the port trace shows), about 26 ms
+// after the start, and sounds from there on.
 TEST(SongCapture, TheWavIsSilentUntilTheFirstPhaseFiveAndSoundsAfterIt) {
   const std::filesystem::path dir = test::fresh_folder("song-capture");
   const test::DemoRun run = test::run_demo("--capture '" + dir.string() + "' --seconds 3 --no-frames --trace-ports");
@@ -224,15 +224,19 @@ TEST(SongCapture, TheWavIsSilentUntilTheFirstPhaseFiveAndSoundsAfterIt) {
   ASSERT_GE(programmed, 0);
   EXPECT_EQ(first_frequency, programmed + 26);
 
-  // The new divisor runs from the end of the BIOS period during which it was
-  // written; then one interrupt every 1193 clocks.
+  // Start-up runs before any time passes and its control word restarts the
+  // timer: from there one interrupt every 1193 clocks.
+  ASSERT_EQ(programmed, 0);
   const test::Wav wav = test::read_wav(dir / "audio.wav");
   ASSERT_GT(wav.rate, 0);
-  const uint64_t clocks = static_cast<uint64_t>(programmed + 1) * 65536 + (first_frequency - programmed - 1) * 1193ull;
+  const uint64_t clocks = static_cast<uint64_t>(first_frequency - programmed) * 1193ull;
   const size_t phase5 = static_cast<size_t>(clocks * wav.rate / pc::pit_clocks_per_second);
   const size_t frames = wav.samples.size() / 2;
   ASSERT_GT(frames, phase5 + wav.rate);
   for (size_t f = 0; f + 1 < phase5; ++f) ASSERT_EQ(wav.samples[2 * f] | wav.samples[2 * f + 1], 0) << "frame " << f;
+  size_t first_sound = 0;
+  while (first_sound < frames && (wav.samples[2 * first_sound] | wav.samples[2 * first_sound + 1]) == 0) ++first_sound;
+  EXPECT_LE(first_sound, static_cast<size_t>(wav.rate * 30 / 1000)) << "the music starts within 30 ms";
   // From there on every quarter second has sound in it.
   const size_t quarter = static_cast<size_t>(wav.rate / 4);
   for (size_t from = phase5 + 2; from + quarter <= frames; from += quarter) {

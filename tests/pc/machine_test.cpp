@@ -32,7 +32,7 @@ class TimerRate : public ::testing::TestWithParam<RateCase> {};
 TEST_P(TimerRate, InterruptsFollowTheDivisorExactly) {
   pc::Machine m;
   program_pit(m, GetParam().divisor);
-  // The new divisor counts from the end of the running BIOS period.
+  // The control word restarts the channel: the new divisor counts at once.
   m.run_interrupts(1);
   const pc::Time start = m.now();
   m.run_until(start + pc::time_units_per_second * 10);
@@ -43,13 +43,58 @@ INSTANTIATE_TEST_SUITE_P(Divisors, TimerRate,
                          ::testing::Values(RateCase{1193, 10001},  // 1000.15 Hz
                                            RateCase{0, 182}, RateCase{11932, 999}));
 
-TEST(Timer, DivisorTakesEffectFromTheNextPeriod) {
+// A control word restarts the channel: its count runs from the write, on the
+// next input clock, whatever was left of the period before. A count written
+// alone waits for the running period to end.
+struct RestartCase {
+  const char* what;
+  pc::Time written_at;    // time units after power-on
+  bool control_word;
+  pc::Time first_irq_at;  // time units after power-on
+};
+
+class TimerRestart : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P(TimerRestart, FirstInterruptAtTheNewRate) {
+  const RestartCase& c = GetParam();
   pc::Machine m;
-  program_pit(m, 1193);
+  m.run_until(c.written_at);
+  const uint64_t before = m.timer_interrupts();
+  if (c.control_word) m.bus().out8(0x43, 0x36);
+  m.bus().out8(0x40, 1193 & 0xFF);
+  m.bus().out8(0x40, 1193 >> 8);
+  m.run_interrupts(1);
+  EXPECT_EQ(m.timer_interrupts(), before + 1);
+  EXPECT_EQ(m.now(), c.first_irq_at);
+  m.run_interrupts(1);
+  EXPECT_EQ(m.now(), c.first_irq_at + 1193 * pc::time_units_per_pit_clock);
+}
+
+constexpr pc::Time clock_units = pc::time_units_per_pit_clock;
+INSTANTIATE_TEST_SUITE_P(
+    Writes, TimerRestart,
+    ::testing::Values(RestartCase{"ControlWordAtPowerOn", 0, true, 1193 * clock_units},
+                      RestartCase{"ControlWordOnAClock", 1000 * clock_units, true, (1000 + 1193) * clock_units},
+                      RestartCase{"ControlWordBetweenClocks", 1000 * clock_units + 5, true, (1000 + 1193) * clock_units},
+                      RestartCase{"CountAloneWaitsForThePeriodEnd", 1000 * clock_units, false, 65536 * clock_units}),
+    [](const ::testing::TestParamInfo<RestartCase>& c) { return std::string(c.param.what); });
+
+TEST(Timer, ControlWordHoldsTheChannelUntilItsCount) {
+  pc::Machine m;
+  m.bus().out8(0x43, 0x36);
+  m.run_until(70000 * pc::time_units_per_pit_clock);  // past the BIOS period's end
+  EXPECT_EQ(m.timer_interrupts(), 0u);
+  m.bus().out8(0x40, 0);
+  m.bus().out8(0x40, 0);
+  m.run_interrupts(1);
+  EXPECT_EQ(m.now(), (70000 + 65536) * pc::time_units_per_pit_clock);
+}
+
+TEST(Timer, LatchCommandLeavesTheChannelRunning) {
+  pc::Machine m;
+  m.bus().out8(0x43, 0x00);  // channel 0, latch the count
   m.run_interrupts(1);
   EXPECT_EQ(m.now(), 65536 * pc::time_units_per_pit_clock);
-  m.run_interrupts(1);
-  EXPECT_EQ(m.now(), (65536 + 1193) * pc::time_units_per_pit_clock);
 }
 
 TEST(Vectors, ProgramHandlerInstalledChainedAndRestored) {

@@ -57,6 +57,11 @@ class TimerService : public test::MachineFixture {
   }
   void TearDown() override { machine().bus().set_observer(nullptr); }
 
+  // Whole PIT clocks from `t` to now, a part of one counted as one.
+  uint64_t clocks_since(pc::Time t) {
+    return (machine().now() - t + pc::time_units_per_pit_clock - 1) / pc::time_units_per_pit_clock;
+  }
+
   // One timer interrupt, and what it did.
   Interrupt run_one() {
     log_.accesses.clear();
@@ -104,9 +109,12 @@ TEST_F(TimerService, StartSavesTheVectorProgramsTheTimerAndSwitchesTheOutputOn) 
     EXPECT_EQ(song.channels[c].frequency, c < 4 ? 0 : 9) << "channel " << c;
     EXPECT_EQ(song.channels[c].volume, c < 4 ? 0 : 9) << "channel " << c;
   }
-  // The new divisor runs from the end of the BIOS's running period.
-  machine().run_interrupts(2);
+  // The control word restarts the timer: the first interrupt at the new rate
+  // comes 1193 clocks after the divisor's high byte.
+  const pc::Time written = machine().now();
+  machine().run_interrupts(1);
   EXPECT_EQ(machine().pit().divisor(), 1193u);
+  EXPECT_EQ(clocks_since(written), 1193u);
 }
 
 TEST_F(TimerService, FirstTickOnThe21stInterruptThenPhasesOnThe25thAnd26th) {
@@ -213,10 +221,14 @@ TEST_F(TimerService, StopRestoresTimerAndVectorAndSilencesTwentyVoices) {
   EXPECT_EQ(machine().vector(pc::timer_vector), pc::bios_timer_handler_far);
   EXPECT_TRUE(machine().interrupt_flag());
 
-  // From here on the BIOS alone serves the timer, at its own rate.
+  // From here on the BIOS alone serves the timer, at its own rate, the first
+  // period counted from the divisor's high byte.
   const SongState after = song;
   const uint32_t bios_ticks = machine().bios().tick_count();
-  machine().run_interrupts(3);
+  const pc::Time written = machine().now();
+  machine().run_interrupts(1);
+  EXPECT_EQ(clocks_since(written), 65536u);
+  machine().run_interrupts(2);
   EXPECT_EQ(machine().bios().tick_count(), bios_ticks + 3);
   EXPECT_EQ(machine().pit().divisor(), 65536u);
   EXPECT_TRUE(song == after);
