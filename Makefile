@@ -15,15 +15,18 @@ CMAKE_FLAGS ?=
 # maybe-uninitialized warnings are false alarms under the sanitizers.
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -D_GLIBCXX_ASSERTIONS -Wno-maybe-uninitialized
 TSAN_FLAGS = -fsanitize=thread
-SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF $(CMAKE_FLAGS)
+SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF -DDEMO_DOS=OFF $(CMAKE_FLAGS)
 
-.PHONY: run test test-plain test-asan test-tsan build deps test-deps bench clean
+.PHONY: run test test-plain test-asan test-tsan build deps test-deps dos-deps dos bench clean
 
 deps:
 	@scripts/install-deps
 
 test-deps:
 	@scripts/install-deps --test
+
+dos-deps:
+	@scripts/install-deps --dos
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
@@ -36,6 +39,10 @@ $(TSAN_BUILD)/CMakeCache.txt:
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target demo
+
+# The real DOS program alone: $(BUILD)/dos/GF1TORUS.COM.
+dos: dos-deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS) --target dos_program
 
 run: build
 	$(BUILD)/host/demo

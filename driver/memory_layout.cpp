@@ -1,11 +1,8 @@
 #include "driver/memory_layout.h"
 
-#include "module/module_image.h"
+#include "platform/platform.h"
 
-uint32_t program_image_bytes() {
-  return image_bytes_besides_module + sizeof module_image.read_pos + sizeof module_image.image_size +
-         module_image.image_size;
-}
+uint32_t program_image_bytes() { return platform::program_image_bytes(); }
 
 uint16_t program_image_paragraphs() { return static_cast<uint16_t>((program_image_bytes() + 15) / 16); }
 
@@ -13,7 +10,8 @@ MemoryLayout memory_layout(uint16_t prefix) {
   MemoryLayout layout{};
   layout.prefix = prefix;
   layout.stack_base = static_cast<uint16_t>(prefix + prefix_paragraphs + program_image_paragraphs());
-  layout.back_buffer = static_cast<uint16_t>(layout.stack_base + stack_to_back_buffer_paragraphs);
+  layout.back_buffer =
+      static_cast<uint16_t>(layout.stack_base + platform::program_stack_paragraphs() + stack_gap_paragraphs);
   layout.block_paragraphs = static_cast<uint16_t>(layout.back_buffer - prefix + back_buffer_and_spare_paragraphs);
   return layout;
 }

@@ -15,7 +15,12 @@
 
 namespace {
 constexpr uint8_t video_mode_13h = 0x13;
-constexpr uint16_t card_base_port = 0x210;
+// The card's base port. A DOS build for DOSBox 0.74, whose card cannot sit at
+// 0x210, passes another one.
+#ifndef DOS_CARD_PORT
+#define DOS_CARD_PORT 0x210
+#endif
+constexpr uint16_t card_base_port = DOS_CARD_PORT;
 }  // namespace
 
 bool start_up() {

@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "driver/memory_layout.h"
+#include "module/module_image.h"
+
 namespace host {
 
 MachineDoor::~MachineDoor() {
@@ -36,6 +39,18 @@ void MachineDoor::dos_terminate(uint8_t return_code) {
 }
 
 uint16_t MachineDoor::program_prefix() { return machine_.dos().program_prefix(); }
+
+// The emulated PC's own figures for the program's layout, not what a real
+// build lays out (a DOS build takes its figures from its link): 18,648 bytes
+// of code and data besides the carried module with its two header words, and
+// a 1,024-byte stack. Every capture's memory layout rests on them.
+uint32_t MachineDoor::program_image_bytes() {
+  constexpr uint32_t image_bytes_besides_module = 18'648;
+  return image_bytes_besides_module + sizeof module_image.read_pos + sizeof module_image.image_size +
+         module_image.image_size;
+}
+
+uint16_t MachineDoor::program_stack_paragraphs() { return stack_paragraphs; }
 
 void MachineDoor::bios_set_video_mode(uint8_t mode) {
   std::lock_guard guard(machine_.lock());

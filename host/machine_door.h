@@ -29,6 +29,8 @@ class MachineDoor : public platform::Backend {
   bool dos_free(uint16_t block) override;
   void dos_terminate(uint8_t return_code) override;
   uint16_t program_prefix() override;
+  uint32_t program_image_bytes() override;
+  uint16_t program_stack_paragraphs() override;
   void bios_set_video_mode(uint8_t mode) override;
   bool bios_keystroke_waiting(uint16_t* key) override;
   uint8_t* linear_pointer(uint32_t linear) override;

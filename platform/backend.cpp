@@ -16,6 +16,8 @@ bool dos_allocate(uint16_t paragraphs, uint16_t* block) { return machine->dos_al
 bool dos_free(uint16_t block) { return machine->dos_free(block); }
 void dos_terminate(uint8_t return_code) { machine->dos_terminate(return_code); }
 uint16_t program_prefix() { return machine->program_prefix(); }
+uint32_t program_image_bytes() { return machine->program_image_bytes(); }
+uint16_t program_stack_paragraphs() { return machine->program_stack_paragraphs(); }
 
 void bios_set_video_mode(uint8_t mode) { machine->bios_set_video_mode(mode); }
 bool bios_keystroke_waiting(uint16_t* key) { return machine->bios_keystroke_waiting(key); }

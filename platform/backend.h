@@ -16,6 +16,8 @@ class Backend {
   virtual bool dos_free(uint16_t block) = 0;
   virtual void dos_terminate(uint8_t return_code) = 0;
   virtual uint16_t program_prefix() = 0;
+  virtual uint32_t program_image_bytes() = 0;
+  virtual uint16_t program_stack_paragraphs() = 0;
   virtual void bios_set_video_mode(uint8_t mode) = 0;
   virtual bool bios_keystroke_waiting(uint16_t* key) = 0;
   virtual uint8_t* linear_pointer(uint32_t linear) = 0;

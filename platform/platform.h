@@ -17,6 +17,12 @@ void dos_terminate(uint8_t return_code);
 // The paragraph of the program's segment prefix (where its block starts).
 uint16_t program_prefix();
 
+// The program's own figures for its memory layout: the image's bytes (code,
+// data and the carried module), and the paragraphs kept for the stack after
+// it. They differ between machines: a real build's come from its link.
+uint32_t program_image_bytes();
+uint16_t program_stack_paragraphs();
+
 // BIOS services.
 void bios_set_video_mode(uint8_t mode);  // interrupt 10h, AH = 00h
 // Interrupt 16h, AH = 01h: true (zero flag clear) when a key is waiting; the

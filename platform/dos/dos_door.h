@@ -1,0 +1,52 @@
+// What the DOS platform's files share: the start-up's and the interrupt
+// entry's variables (start.asm), the linker script's symbols (dos.ld), and
+// the test builds' report.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+extern uint16_t dos_prefix_segment;  // the program's prefix: CS = DS = SS
+extern uint16_t dos_isr_depth;       // interrupt levels now running
+extern uint16_t dos_isr_depth_peak;
+extern uint32_t dos_chain_targets[];  // per level: where to jump, or 0
+void dos_interrupt_entry();
+void dos_interrupt_body();
+[[noreturn]] void dos_main();
+
+// From the linker script.
+extern uint8_t image_start[], image_end[];
+extern uint8_t stack_bottom[], stack_top[];
+extern uint8_t isr_stack_bottom[], isr_stack_top[];
+}
+
+namespace dos {
+
+// The card's base port of this build (0x210 unless the build says otherwise).
+#ifndef DOS_CARD_PORT
+#define DOS_CARD_PORT 0x210
+#endif
+constexpr uint16_t card_port = DOS_CARD_PORT;
+
+// Linear address of the program's segment, the base of every flat pointer.
+inline uint32_t program_base() { return static_cast<uint32_t>(dos_prefix_segment) << 4; }
+
+// Prints a '$'-terminated message through DOS (interrupt 21h, AH = 09h).
+void print(const char* message);
+// Reads the byte at a linear address below or above the program.
+uint8_t peek8(uint32_t linear);
+uint32_t peek32(uint32_t linear);
+
+// Test builds only (DOS_REPORT): counted per interrupt, and the report that
+// goes to the debug console port 0xE9 when the program ends.
+#if defined(DOS_REPORT) || defined(DOS_MEASURE_TICKS)
+void report_interrupt();
+bool report_keystroke_check();  // true: this build stops the loop here
+void report_exit();
+#else
+inline void report_interrupt() {}
+inline bool report_keystroke_check() { return false; }
+inline void report_exit() {}
+#endif
+
+}  // namespace dos

@@ -1,0 +1,28 @@
+// The DOS platform's own start-up, after start.asm's checks (386, real mode)
+// and before the system runs: is a card there? Then the program itself.
+#include "driver/program.h"
+#include "platform/dos/card_probe.h"
+#include "platform/dos/dos_door.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+// The layout's figures from the link (dos.ld): the image runs from offset
+// 0100h to the end of the module, with both stacks linked into it.
+uint32_t program_image_bytes() { return static_cast<uint32_t>(image_end - image_start); }
+
+// The stack lies inside the image, below the module, not after it as the
+// emulated PC's layout keeps it: SS = DS and a 16-bit SP need it in the
+// segment's first 64 KiB, which an .EXE whose module reaches past them would
+// not give. Its size (dos.ld) comes from the high-water mark measured on this
+// build with a margin, not from the 1 KiB the layout keeps.
+uint16_t program_stack_paragraphs() { return 0; }
+
+}  // namespace platform
+
+extern "C" [[noreturn]] void dos_main() {
+  dos::tell_if_no_card();
+  program_main();
+  platform::dos_terminate(0);  // program_main ends through DOS: not reached
+  __builtin_unreachable();
+}

@@ -1,0 +1,249 @@
+; The DOS program's start-up and its interrupt entry (nasm, real mode).
+;
+; The program runs in real mode with 4 GiB limits on DS, ES, FS and GS ("flat
+; real mode"): the C++ code is g++ -m16 code, 32-bit code with size prefixes,
+; and it reaches the back buffer, the pattern block and the VGA memory through
+; 32-bit offsets from DS. CS = DS = ES = SS = the program's prefix segment in
+; both the .COM and the .EXE (whose header starts it at FFF0:0100), and the
+; image is linked at offset 0100h, as a .COM is.
+
+bits 16
+
+extern dos_main              ; C++: the platform's start-up, then the system
+extern dos_interrupt_body    ; C++: the handler that far_address_of names
+extern stack_top             ; linker script: the foreground stack's top
+extern isr_stack_top         ; linker script: the interrupt stack's top
+extern bss_start, bss_end
+
+global _start
+global dos_interrupt_entry
+global dos_prefix_segment
+global dos_isr_depth
+global dos_isr_depth_peak
+global dos_chain_targets
+global dos_chain_levels
+
+dos_chain_levels equ 16      ; nesting levels that can each chain
+
+section .text.entry progbits alloc exec nowrite align=1
+
+; DOS enters a .COM with CS = DS = ES = SS = the prefix, an .EXE with DS = ES
+; = the prefix and CS:IP, SS:SP from its header; either way the prefix is DS.
+_start:
+    ; Before anything else, and in 8086 code: is this a 386 or later? FLAGS
+    ; bits 12-15 always read as 1 on an 8086/80186 and as 0 on a 286 in real
+    ; mode; a 386 keeps what is written.
+%ifdef DOS_FORCE_NO_386
+    jmp refuse_386
+%endif
+    pushf
+    pop ax
+    mov cx, ax
+    and ax, 0x0FFF
+    push ax
+    popf
+    pushf
+    pop ax
+    and ax, 0xF000
+    cmp ax, 0xF000
+    je refuse_386
+    mov ax, cx
+    or ax, 0xF000
+    push ax
+    popf
+    pushf
+    pop ax
+    push cx
+    popf
+    test ax, 0xF000
+    jz refuse_386
+
+    ; Real mode, not a V86 task under a monitor such as EMM386: flat real
+    ; mode needs to load the GDT and leave protected mode, which a monitor
+    ; does not allow. The machine status word's PE bit reads 1 in V86 mode.
+%ifdef DOS_FORCE_V86
+    jmp refuse_v86
+%endif
+    smsw ax
+    test al, 1
+    jnz refuse_v86
+
+    ; One stack for the whole run, inside the image, with SS = DS (the
+    ; compiler takes the addresses of locals as offsets from DS).
+    cli
+    mov ax, cs
+    mov ds, ax
+    mov es, ax
+    mov ss, ax
+    mov esp, stack_top
+    sti
+    cld
+
+    ; Clear .bss (the file carries zeros there, but an .EXE's load need not).
+    mov di, bss_start
+    mov cx, bss_end
+    sub cx, di
+    xor al, al
+    rep stosb
+    mov [dos_prefix_segment], ds
+
+    call enter_flat_real_mode
+
+%ifdef DOS_FILL_STACKS
+    ; Fill both stacks with a pattern so the report can find their
+    ; high-water marks.
+    extern stack_bottom, isr_stack_bottom
+    mov di, stack_bottom
+    mov cx, sp
+    sub cx, 16               ; leave what is in use now
+    sub cx, di
+    mov al, 0xA5
+    rep stosb
+    mov di, isr_stack_bottom
+    mov cx, isr_stack_top
+    sub cx, di
+    rep stosb
+%endif
+
+    call dword dos_main      ; never returns: the program ends through DOS
+    mov ax, 0x4CFF
+    int 0x21
+
+refuse_386:
+    mov dx, message_386
+    mov ax, 0x4C01
+    jmp refuse
+refuse_v86:
+    mov dx, message_v86
+    mov ax, 0x4C02
+refuse:
+    push ax
+    mov ah, 0x09
+    int 0x21
+    pop ax
+    int 0x21
+
+; Loads DS, ES, FS and GS once in protected mode with a 4 GiB data descriptor
+; and returns to real mode at once: the segment registers keep those limits
+; while real-mode loads change only their bases.
+enter_flat_real_mode:
+    pushf
+    cli
+    xor eax, eax
+    mov ax, cs
+    shl eax, 4
+    add eax, flat_gdt
+    mov [flat_gdtr + 2], eax
+    o32 lgdt [flat_gdtr]
+    mov eax, cr0
+    or al, 1
+    mov cr0, eax
+    jmp short .protected
+.protected:
+    mov bx, flat_data_selector
+    mov ds, bx
+    mov es, bx
+    mov fs, bx
+    mov gs, bx
+    and al, 0xFE
+    mov cr0, eax
+    jmp short .real
+.real:
+    mov ax, cs
+    mov ds, ax
+    mov es, ax
+    xor bx, bx
+    mov fs, bx
+    mov gs, bx
+    popf
+    ret
+
+; The interrupt entry that far_address_of hands out. Saves every register,
+; loads DS = ES = the program's segment, switches to the interrupt stack at
+; the outermost level only (the handler re-enables interrupts, so it nests),
+; and calls the C++ handler. Afterwards it either returns with iret, or, when
+; the handler asked for a chaining jump at this level, jumps to that far
+; address with the interrupt's frame still in place, all registers as they
+; were when the interrupt came.
+dos_interrupt_entry:
+    pushad
+    push ds
+    push es
+    push fs
+    push gs
+    mov ax, cs
+    mov ds, ax
+    mov es, ax
+    cld
+    inc word [dos_isr_depth]
+    mov ax, [dos_isr_depth]
+    cmp ax, [dos_isr_depth_peak]
+    jbe .peak_kept
+    mov [dos_isr_depth_peak], ax
+.peak_kept:
+    cmp ax, 1
+    jne .on_stack
+    mov [interrupted_esp], esp
+    mov [interrupted_ss], ss
+    mov ax, cs
+    mov ss, ax
+    mov esp, isr_stack_top
+.on_stack:
+    call dword dos_interrupt_body
+    cli
+    ; This level's chain target, taken and cleared.
+    mov bx, [dos_isr_depth]
+    cmp bx, dos_chain_levels
+    jb .level_ok
+    mov bx, dos_chain_levels
+.level_ok:
+    shl bx, 2
+    mov eax, [dos_chain_targets + bx - 4]
+    mov dword [dos_chain_targets + bx - 4], 0
+    mov [cs:chain_jump], eax
+    dec word [dos_isr_depth]
+    jnz .stack_kept
+    lss esp, [interrupted_esp]
+.stack_kept:
+    test eax, eax
+    pop gs
+    pop fs
+    pop es
+    pop ds
+    popad                    ; flags are kept: the test's zero flag decides
+    jnz .chain
+    iret
+.chain:
+    ; Interrupts stay disabled from the cli above to the jump, so the one
+    ; slot cannot be overwritten by a nested level.
+    jmp far [cs:chain_jump]
+
+section .data progbits alloc write noexec align=4
+
+flat_data_selector equ 8
+flat_gdtr:
+    dw flat_gdt_end - flat_gdt - 1
+    dd 0                     ; the GDT's linear address, set at start-up
+align 8
+flat_gdt:
+    dq 0
+    ; base 0, limit 0xFFFFF pages (4 GiB), present, ring 0, read/write data
+    dw 0xFFFF, 0x0000
+    db 0x00, 0x92, 0x8F, 0x00
+flat_gdt_end:
+
+message_386: db "GF1TORUS needs a 386 or later processor.", 13, 10, "$"
+message_v86: db "GF1TORUS needs real mode: remove EMM386 or other V86 monitors.", 13, 10, "$"
+
+section .bss nobits alloc write noexec align=4
+dos_prefix_segment: resw 1
+dos_isr_depth: resw 1
+dos_isr_depth_peak: resw 1
+resw 1
+interrupted_esp: resd 1
+interrupted_ss: resw 1
+resw 1
+chain_jump: resd 1
+dos_chain_targets: resd dos_chain_levels
+
+section .note.GNU-stack noalloc noexec nowrite progbits
