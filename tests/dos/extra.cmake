@@ -1,0 +1,31 @@
+# The boot disk's own test programs and the tests that run them, and the DOS
+# program, in QEMU. Only in builds with DEMO_DOS (not the sanitizer ones).
+if(NOT DEMO_DOS)
+  return()
+endif()
+find_program(QEMU_I386 qemu-system-i386)
+if(NOT QEMU_I386)
+  message(WARNING "qemu-system-i386 not found: the DOS tests are left out (scripts/install-deps --dos)")
+  return()
+endif()
+
+set(dos_test_dir ${CMAKE_CURRENT_BINARY_DIR}/dos)
+file(MAKE_DIRECTORY ${dos_test_dir})
+set(dos_test_images)
+foreach(program memory.com ret.com hang.com keywait.com toobig.com bigexe.exe)
+  get_filename_component(stem ${program} NAME_WE)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/dos/programs/${stem}.asm)
+  add_custom_command(OUTPUT ${dos_test_dir}/${program}
+    COMMAND ${NASM_EXECUTABLE} -f bin -I ${CMAKE_CURRENT_SOURCE_DIR}/dos/programs/ -o ${dos_test_dir}/${program} ${source}
+    DEPENDS ${source} ${CMAKE_CURRENT_SOURCE_DIR}/dos/programs/report.inc
+    VERBATIM)
+  dos_boot_image(dos_test_${stem}_img PROGRAM ${dos_test_dir}/${program} IMAGE ${dos_test_dir}/${stem}.img)
+  list(APPEND dos_test_images dos_test_${stem}_img)
+endforeach()
+
+file(GLOB dos_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dos/*.cpp)
+add_executable(dos_tests ${dos_test_sources})
+target_link_libraries(dos_tests PRIVATE test_support GTest::gtest_main)
+target_compile_definitions(dos_tests PRIVATE DOS_TEST_IMAGES="${dos_test_dir}" QEMU_BINARY="${QEMU_I386}")
+add_dependencies(dos_tests ${dos_test_images})
+gtest_discover_tests(dos_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS dos)
