@@ -7,6 +7,7 @@
 #                  back buffer that start-up lays out after the image; the file
 #                  holds exactly the linked image (and a valid MZ header).
 #   MODULE_BYTES=n (layout): the module the image carries.
+#   SHIPPED=1 (layout): the shipped program, which has no test report.
 cmake_minimum_required(VERSION 3.25)
 
 function(fail message)
@@ -79,6 +80,10 @@ foreach(name image_start text_end bss_start bss_end stack_bottom stack_top isr_s
   endif()
   math(EXPR ${name} "0x${CMAKE_MATCH_1}")
 endforeach()
+
+if(SHIPPED AND text MATCHES "report_|DOS_REPORT")
+  fail("${ELF} is the shipped program but holds a test build's report")
+endif()
 
 set(order image_start text_end bss_start bss_end stack_bottom stack_top isr_stack_bottom isr_stack_top module_image
     image_end)
