@@ -6,7 +6,7 @@
 
 namespace dos {
 
-// A DRAM write and read-back at address 0: always these 15 accesses, in this
+// A DRAM write and read-back at address 0: always these 13 accesses, in this
 // order, whatever the card answers (base = the card's port):
 //   out8 base+103h 4Ch, out8 base+105h 01h    run the chip (DAC off)
 //   out8 base+103h 43h, out16 base+104h 0000h DRAM address 0
