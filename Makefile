@@ -4,8 +4,11 @@
 # ($(ASAN_BUILD)), and the end-to-end tests under ThreadSanitizer
 # ($(TSAN_BUILD)): the program's threads, windowed mode's two among them
 # (WindowedThreads) and capture mode's file workers. `make test-plain`,
-# `make test-asan` and `make test-tsan` run one of them.
+# `make test-asan` and `make test-tsan` run one of them. The plain
+# configuration also builds the page (`make web`, into $(WEB_BUILD)/site) and
+# runs its tests (label web) against it.
 BUILD ?= build
+WEB_BUILD ?= build-web
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
@@ -17,7 +20,7 @@ ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -D_GLI
 TSAN_FLAGS = -fsanitize=thread
 SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF -DDEMO_DOS=OFF $(CMAKE_FLAGS)
 
-.PHONY: run test test-plain test-asan test-tsan build deps test-deps dos-deps dos bench clean
+.PHONY: run test test-plain test-asan test-tsan build deps test-deps dos-deps dos web-deps web bench clean
 
 deps:
 	@scripts/install-deps
@@ -28,6 +31,9 @@ test-deps:
 dos-deps:
 	@scripts/install-deps --dos
 
+web-deps:
+	@scripts/install-deps --web
+
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
@@ -36,6 +42,17 @@ $(ASAN_BUILD)/CMakeCache.txt:
 
 $(TSAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(TSAN_BUILD) $(SANITIZER_CMAKE_FLAGS) -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)"
+
+# The page, with Debian's emscripten, offline: its frozen cache stays where it
+# is (EM_CACHE unset), its optimizer finds Debian's acorn through NODE_PATH.
+# None of the host's CMAKE_CXX_FLAGS or CMAKE_FLAGS reach it.
+$(WEB_BUILD)/CMakeCache.txt:
+	env -u EM_CACHE -u CXXFLAGS NODE_PATH=/usr/share/nodejs \
+	  emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=
+
+web: web-deps $(WEB_BUILD)/CMakeCache.txt
+	env -u EM_CACHE NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
+	@echo "The page is in $(WEB_BUILD)/site: python3 -m http.server --bind 127.0.0.1 -d $(WEB_BUILD)/site 8000"
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target demo
@@ -53,7 +70,8 @@ test: test-deps
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-tsan
 
-test-plain: test-deps $(BUILD)/CMakeCache.txt
+test-plain: test-deps $(BUILD)/CMakeCache.txt web
+	cmake -S . -B $(BUILD) -DDEMO_WEB_DIR=$(abspath $(WEB_BUILD)) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
@@ -70,4 +88,4 @@ bench: test-deps $(BUILD)/CMakeCache.txt
 	@for b in $(BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/key_table.h"
 #include "host/keyboard.h"
 #include "host/options.h"
 #include "host/port_trace.h"
@@ -39,6 +40,28 @@ TEST(Keys, LikeTheKeyboardInterruptStoresThem) {
   EXPECT_EQ(host::bios_key_for(space), 0x3920);
   EXPECT_FALSE(host::bios_key_for(shift));  // modifiers put nothing in the buffer
   EXPECT_TRUE(host::bios_key_for(f5));      // any other key still ends the program
+}
+
+// The browser's key names give the words the window gives for the same keys.
+TEST(Keys, ABrowsersKeyGivesTheWindowsWord) {
+  struct Case {
+    const char* dom_code;
+    uint8_t character;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+  };
+  for (const Case c : {Case{"Escape", 0, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE}, Case{"KeyA", 'a', SDL_SCANCODE_A, SDLK_a},
+                       Case{"Space", ' ', SDL_SCANCODE_SPACE, SDLK_SPACE}, Case{"Enter", 0, SDL_SCANCODE_RETURN, SDLK_RETURN},
+                       Case{"Digit0", '0', SDL_SCANCODE_0, SDLK_0}, Case{"ArrowDown", 0, SDL_SCANCODE_DOWN, SDLK_DOWN},
+                       Case{"F10", 0, SDL_SCANCODE_F10, SDLK_F10}, Case{"Backspace", 0, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE},
+                       Case{"Tab", 0, SDL_SCANCODE_TAB, SDLK_TAB}}) {
+    const SDL_Keysym key{c.scancode, c.sym, 0, 0};
+    EXPECT_EQ(host::bios_key_for_code(c.dom_code, c.character), host::bios_key_for(key)) << c.dom_code;
+  }
+  EXPECT_EQ(host::bios_key_for_code("KeyA", 'A'), 0x1E41);  // the browser's character, shifted
+  EXPECT_EQ(host::bios_key_for_code("F5", 0), 0x0000);      // outside the table: still a key
+  for (const char* modifier : {"ShiftLeft", "ControlRight", "AltLeft", "MetaLeft", "CapsLock"})
+    EXPECT_FALSE(host::bios_key_for_code(modifier, 0)) << modifier;
 }
 
 host::ParsedOptions parse(std::vector<std::string> words) {

@@ -1,0 +1,198 @@
+// Serves the built page on a fresh 127.0.0.1 port, opens it in headless
+// chromium (a fresh profile) and drives it over the DevTools protocol as a
+// user would: waits for it to load, clicks "click to start", then runs one
+// scenario and prints what it saw as key=value lines.
+//
+// Usage: node page_driver.js CHROMIUM SITE_DIR OUT_DIR SCENARIO [ARGS]
+//   play STOP_AT SECONDS  canvas at iteration STOP_AT into OUT_DIR/canvas.rgba;
+//                         played frames and underruns over SECONDS; then Esc
+//   starve SECONDS        the worklet starved (starve=1) for SECONDS
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { spawn } = require('child_process');
+const WebSocket = require('ws');
+
+const [chromium, siteDir, outDir, scenario, ...args] = process.argv.slice(2);
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+function fail(message) {
+  console.error('page_driver: ' + message);
+  process.exit(1);
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
+    const file = path.join(path.resolve(siteDir), name || 'index.html');
+    if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file)) {
+      response.writeHead(404);
+      return response.end();
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function launch(profile) {
+  const flags = ['--headless=new', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run', '--no-default-browser-check', '--autoplay-policy=no-user-gesture-required',
+    '--user-data-dir=' + profile, '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1', 'about:blank'];
+  if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
+  const child = spawn(chromium, flags, { stdio: ['ignore', 'ignore', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    child.stderr.on('data', (data) => {
+      text += data;
+      const found = /DevTools listening on (ws:\/\/[^\s]+)/.exec(text);
+      if (found) resolve({ child, endpoint: found[1] });
+    });
+    child.on('exit', (code) => reject(new Error('chromium exited (' + code + '): ' + text.slice(-500))));
+  });
+}
+
+function pageSocket(endpoint) {
+  const port = new URL(endpoint).port;
+  return new Promise((resolve, reject) => {
+    http.get('http://127.0.0.1:' + port + '/json/list', (response) => {
+      let body = '';
+      response.on('data', (d) => { body += d; });
+      response.on('end', () => {
+        const page = JSON.parse(body).find((t) => t.type === 'page');
+        if (!page) return reject(new Error('no page target'));
+        const socket = new WebSocket(page.webSocketDebuggerUrl);
+        socket.on('open', () => resolve(socket));
+        socket.on('error', reject);
+      });
+    }).on('error', reject);
+  });
+}
+
+function devtools(socket) {
+  let id = 0;
+  const waiting = new Map();
+  socket.on('message', (data) => {
+    const message = JSON.parse(data);
+    if (message.id && waiting.has(message.id)) {
+      const { resolve, reject } = waiting.get(message.id);
+      waiting.delete(message.id);
+      if (message.error) reject(new Error(JSON.stringify(message.error)));
+      else resolve(message.result);
+    }
+  });
+  const send = (method, params = {}) => new Promise((resolve, reject) => {
+    waiting.set(++id, { resolve, reject });
+    socket.send(JSON.stringify({ id, method, params }));
+  });
+  const evaluate = async (expression) => {
+    const result = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (result.exceptionDetails) throw new Error('page: ' + JSON.stringify(result.exceptionDetails));
+    return result.result.value;
+  };
+  const until = async (expression, timeoutMs, what) => {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      if (await evaluate(expression)) return;
+      if (Date.now() > end) throw new Error('timed out waiting for ' + what + ': ' +
+                                            JSON.stringify(await evaluate('[location.href, document.body && document.body.innerText, window.demo]')));
+      await sleep(20);
+    }
+  };
+  return { send, evaluate, until };
+}
+
+async function click(page, id) {
+  const box = await page.evaluate(`(() => { const r = document.getElementById('${id}').getBoundingClientRect();
+                                          return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+  for (const type of ['mousePressed', 'mouseReleased'])
+    await page.send('Input.dispatchMouseEvent', { type, x: box.x, y: box.y, button: 'left', clickCount: 1 });
+}
+
+async function press(page, key, code, keyCode) {
+  for (const type of ['keyDown', 'keyUp'])
+    await page.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode });
+}
+
+async function play(page, query, stopAt, seconds) {
+  await page.until('window.demo && window.demo.shown >= ' + stopAt + ' && window.demo.frame > ' + stopAt, 20000,
+                   'iteration ' + stopAt);
+  const rgba = await page.evaluate(`(() => {
+    const data = document.getElementById('vga').getContext('2d').getImageData(0, 0, 320, 200).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text); })()`);
+  fs.writeFileSync(path.join(outDir, 'canvas.rgba'), Buffer.from(rgba, 'base64'));
+  console.log('shown=' + await page.evaluate('window.demo.shown'));
+  await page.until('window.demo.played > 0', 10000, 'the worklet to play');
+  const first = await page.evaluate('({ t: performance.now(), played: demo.played, frame: demo.frame, underruns: demo.underruns })');
+  console.log('underruns_at_start=' + first.underruns);
+  await sleep(seconds * 1000);
+  const last = await page.evaluate(`({ t: performance.now(), played: demo.played, underruns: demo.underruns,
+                                      rate: demo.rate, queued: demo.queued, base: demo.baseLatency,
+                                      output: demo.outputLatency, frame: demo.frame, error: demo.error })`);
+  console.log('rate=' + last.rate);
+  console.log('wall_seconds=' + ((last.t - first.t) / 1000).toFixed(3));
+  console.log('played_frames=' + (last.played - first.played));
+  console.log('underruns=' + last.underruns);
+  console.log('queued_frames=' + last.queued);
+  console.log('base_latency_ms=' + (last.base * 1000).toFixed(1));
+  console.log('output_latency_ms=' + (last.output * 1000).toFixed(1));
+  console.log('frames_per_second=' + ((last.frame - first.frame) * 1000 / (last.t - first.t)).toFixed(1));
+  console.log('page_error=' + last.error);
+  await press(page, 'Escape', 'Escape', 27);
+  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
+  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
+  console.log('status=' + await page.evaluate('document.getElementById("status").textContent'));
+  console.log('start_again=' + await page.evaluate(
+    'new Promise((r) => setTimeout(() => r(document.getElementById("start").textContent + ":" + ' +
+    '!document.getElementById("start").disabled), 500))'));
+}
+
+async function starve(page, seconds) {
+  await page.until('window.demo.played > 0', 10000, 'the worklet to play');
+  await sleep(seconds * 1000);
+  console.log('underruns=' + await page.evaluate('window.demo.underruns'));
+  console.log('played_frames=' + await page.evaluate('window.demo.played'));
+}
+
+async function main() {
+  if (!chromium || !siteDir || !outDir || !scenario) fail('usage: page_driver.js CHROMIUM SITE_DIR OUT_DIR SCENARIO [ARGS]');
+  fs.mkdirSync(outDir, { recursive: true });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'page-driver-'));
+  const server = await serve();
+  const { child, endpoint } = await launch(profile);
+  let code = 0;
+  try {
+    const socket = await pageSocket(endpoint);
+    const page = devtools(socket);
+    const query = (scenario === 'starve' ? '?starve=1' : '?stopat=' + Number(args[0])) + (process.env.PAGE_QUERY || '');
+    const begin = Date.now();
+    await page.send('Page.navigate', { url: 'http://127.0.0.1:' + server.address().port + '/index.html' + query });
+    await page.until('window.demo && window.demo.state === "ready"', 20000, 'the page to load');
+    console.log('ready_ms=' + (Date.now() - begin));
+    console.log('load_ms=' + (await page.evaluate('window.demo.loadMs')).toFixed(1));
+    await click(page, 'start');
+    await page.until('window.demo.state === "running" || window.demo.state === "exited"', 5000, 'the start');
+    if (scenario === 'play') await play(page, query, Number(args[0]), Number(args[1]));
+    else if (scenario === 'starve') await starve(page, Number(args[0]));
+    else throw new Error('unknown scenario ' + scenario);
+    socket.close();
+  } catch (error) {
+    console.error('page_driver: ' + error.message);
+    code = 1;
+  }
+  child.kill();
+  server.close();
+  await new Promise((resolve) => child.once('exit', resolve));
+  try {
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+  } catch (error) {
+    // a helper process of chromium may still write there; the folder is its own
+  }
+  process.exit(code);
+}
+main();

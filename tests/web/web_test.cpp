@@ -1,0 +1,143 @@
+// The browser build against the native one: its module under node with
+// capture mode's stepping makes the native capture's bytes; the served page in
+// headless chromium shows the native frames, plays the card's output in time
+// without running dry, counts it when it does, and ends on Esc.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/support/png_reader.h"
+#include "tests/support/run_demo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::fresh_folder;
+using test::read_file;
+using test::run_demo;
+
+constexpr size_t frame_pixels = 320 * 200;
+
+struct ScriptRun {
+  int exit_code = -1;
+  std::map<std::string, std::string> values;  // the key=value lines it printed
+  std::string output;
+};
+
+// Runs a node script of this folder; its stderr goes to the test's log.
+ScriptRun run_node(const std::string& script, const std::string& arguments) {
+  const std::string command = std::string("NODE_PATH=/usr/share/nodejs '") + NODE_PROGRAM +
+                              "' --no-experimental-fetch '" + WEB_TEST_DIR + "/" + script + "' " + arguments +
+                              " </dev/null";
+  ScriptRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string text(line);
+    run.output += text;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t equals = text.find('=');
+    if (equals != std::string::npos) run.values[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+double number(const ScriptRun& run, const std::string& key) {
+  const auto found = run.values.find(key);
+  if (found == run.values.end()) {
+    ADD_FAILURE() << "no " << key << " in:\n" << run.output;
+    return -1;
+  }
+  return std::stod(found->second);
+}
+
+// The native capture's frame NNNNNN.png as RGB.
+std::vector<uint8_t> native_frame(const fs::path& capture, int frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%06d.png", frame);
+  return test::read_png(capture / "frames" / name).rgb;
+}
+
+TEST(NodeCapture, TenSecondsGiveTheNativeAudioFramesAndTrace) {
+  const fs::path dir = fresh_folder("web-node");
+  ASSERT_EQ(run_demo("--capture '" + (dir / "native").string() + "' --seconds 10 --trace-ports").exit_code, 0);
+  const ScriptRun web = run_node("node_capture.js", std::string("'") + WEB_SITE_DIR + "/demo.js' '" +
+                                                  (dir / "web").string() + "' 10 70");
+  ASSERT_EQ(web.exit_code, 0) << web.output;
+  EXPECT_EQ(number(web, "exit_code"), 0);
+
+  const test::Wav wav = test::read_wav(dir / "native" / "audio.wav");
+  const std::vector<uint8_t> audio = read_file(dir / "web" / "audio.raw");
+  ASSERT_EQ(wav.samples.size(), 2u * 308700);
+  ASSERT_EQ(audio.size(), wav.samples.size() * 2);
+  EXPECT_EQ(std::memcmp(audio.data(), wav.samples.data(), audio.size()), 0) << "audio samples differ";
+
+  EXPECT_TRUE(read_file(dir / "native" / "ports.log") == read_file(dir / "web" / "ports.log")) << "traces differ";
+
+  const std::vector<uint8_t> frames = read_file(dir / "web" / "frames.bin");
+  const size_t frame_bytes = frame_pixels + 256 * 3;
+  ASSERT_EQ(frames.size(), 700 * frame_bytes);
+  for (int frame = 1; frame <= 700; ++frame) {
+    const uint8_t* indices = frames.data() + (frame - 1) * frame_bytes;
+    const uint8_t* palette = indices + frame_pixels;
+    std::vector<uint8_t> rgb(frame_pixels * 3);
+    for (size_t i = 0; i < frame_pixels; ++i)
+      for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = palette[indices[i] * 3 + c];
+    ASSERT_TRUE(rgb == native_frame(dir / "native", frame)) << "frame " << frame << " differs";
+  }
+}
+
+// One visit, as a user makes it: the picture at a known iteration, half a
+// minute of music, then Esc.
+TEST(Page, ShowsTheNativeFramePlaysInTimeAndEndsOnEsc) {
+  constexpr int stop_at = 140;
+  constexpr int seconds = 30;
+  const fs::path dir = fresh_folder("web-page");
+  ASSERT_EQ(run_demo("--capture '" + (dir / "native").string() + "' --seconds 2").exit_code, 0);
+  const ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
+                                                  (dir / "page").string() + "' play " + std::to_string(stop_at) +
+                                                  " " + std::to_string(seconds));
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+
+  EXPECT_EQ(number(page, "shown"), stop_at);
+  const std::vector<uint8_t> canvas = read_file(dir / "page" / "canvas.rgba");
+  const std::vector<uint8_t> native = native_frame(dir / "native", stop_at);
+  ASSERT_EQ(canvas.size(), frame_pixels * 4);
+  ASSERT_EQ(native.size(), frame_pixels * 3);
+  size_t differing = 0;
+  for (size_t i = 0; i < frame_pixels; ++i)
+    differing += canvas[i * 4] != native[i * 3] || canvas[i * 4 + 1] != native[i * 3 + 1] ||
+                 canvas[i * 4 + 2] != native[i * 3 + 2] || canvas[i * 4 + 3] != 0xFF;
+  EXPECT_EQ(differing, 0u) << "pixels of iteration " << stop_at << " differ from the native frame";
+
+  const double rate = number(page, "rate");
+  EXPECT_EQ(rate, 30870);
+  const double wall = number(page, "wall_seconds");
+  EXPECT_NEAR(wall, seconds, 0.5);
+  EXPECT_NEAR(number(page, "played_frames"), wall * rate, wall * rate * 0.01) << page.output;
+  EXPECT_EQ(number(page, "underruns"), 0) << page.output;
+
+  EXPECT_EQ(number(page, "exit_code"), 0);
+  EXPECT_NE(page.values.at("status").find("exit code 0"), std::string::npos) << page.output;
+  EXPECT_EQ(page.values.at("start_again"), "Start again:true");
+}
+
+TEST(Page, AStarvedWorkletCountsUnderruns) {
+  const fs::path dir = fresh_folder("web-starve");
+  const ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
+                                                  (dir / "page").string() + "' starve 2");
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  EXPECT_GT(number(page, "underruns"), 10) << page.output;
+  EXPECT_GT(number(page, "played_frames"), 0) << page.output;
+}
+
+}  // namespace

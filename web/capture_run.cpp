@@ -1,0 +1,92 @@
+// The browser build's capture: the page's machine stepped as capture mode
+// steps it (after each frame-loop iteration time runs on by exactly 1/fps),
+// its frames, audio and port trace handed to JavaScript as they come. Node
+// runs it to show that the browser build makes the native capture's bytes.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "driver/program.h"
+#include "host/emulated_pc.h"
+#include "host/port_trace.h"
+#include "pc/machine_fault.h"
+
+namespace {
+
+EM_JS(void, capture_frame, (double frame, const uint8_t* indices, const uint8_t* palette_rgb),
+      { Module.onCaptureFrame(frame, indices, palette_rgb); });
+EM_JS(void, capture_audio, (const int16_t* interleaved, size_t frames), { Module.onCaptureAudio(interleaved, frames); });
+EM_JS(void, capture_trace, (const char* text, size_t bytes), { Module.onCaptureTrace(text, bytes); });
+EM_JS(void, capture_fault, (const char* message), { Module.onCaptureFault(UTF8ToString(message)); });
+
+class HandedAudio : public pc::AudioSink {
+ public:
+  void on_frames(const int16_t* interleaved, size_t frames) override { capture_audio(interleaved, frames); }
+};
+
+// The trace's lines, handed over once a frame.
+class HandedTrace : public pc::PortObserver {
+ public:
+  explicit HandedTrace(const pc::Machine& machine) : machine_(machine) {}
+  void on_port_access(pc::PortDirection direction, int width, uint16_t port, uint16_t value) override {
+    text_ += host::port_trace_line(machine_.timer_interrupts(), direction, width, port, value);
+    text_ += '\n';
+  }
+  void flush() {
+    if (!text_.empty()) capture_trace(text_.data(), text_.size());
+    text_.clear();
+  }
+
+ private:
+  const pc::Machine& machine_;
+  std::string text_;
+};
+
+}  // namespace
+
+// Runs the program for `seconds` of emulated time at `fps` frame-loop
+// iterations per second; returns its exit code as capture mode does.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int trace_ports) {
+  host::EmulatedPc pc;
+  pc::Machine& machine = pc.machine;
+  HandedAudio audio;
+  machine.set_audio_sink(&audio);
+  HandedTrace trace(machine);
+  if (trace_ports) machine.bus().set_observer(&trace);
+
+  const pc::Time start = machine.now();
+  const pc::Time end = start + static_cast<pc::Time>(std::llround(seconds * pc::time_units_per_second));
+  uint64_t frame = 0;
+  bool key_pressed = false;
+  std::vector<uint8_t> picture(pc::vga_frame_bytes + 256 * 3);
+  pc.door.set_keystroke_hook([&] {
+    ++frame;
+    machine.vga().to_indexed(picture.data(), picture.data() + pc::vga_frame_bytes);
+    capture_frame(static_cast<double>(frame), picture.data(), picture.data() + pc::vga_frame_bytes);
+    machine.run_until(std::min(start + pc::time_of(frame, static_cast<uint64_t>(fps)), end));
+    trace.flush();
+    if (!key_pressed && machine.now() >= end) {
+      machine.bios().push_key(host::host_end_key);
+      key_pressed = true;
+    }
+  });
+  int code = 0;
+  try {
+    program_main();
+  } catch (const pc::MachineFault& fault) {
+    capture_fault(fault.what());
+    code = 70;
+  }
+  trace.flush();
+  machine.bus().set_observer(nullptr);
+  machine.set_audio_sink(nullptr);
+  pc.door.set_keystroke_hook(nullptr);
+  if (code != 0) return code;
+  if (!machine.dos().terminated()) {
+    capture_fault("the program returned without terminating through DOS");
+    return 1;
+  }
+  return *machine.dos().return_code();
+}

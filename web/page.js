@@ -1,0 +1,225 @@
+// The page around the program: loads the machine (demo.js, demo.wasm), starts
+// it on a click (browsers hold audio until a gesture), shows its frames on the
+// canvas, plays the card through the audio worklet, passes keys and the
+// buttons on, and says how the program ended.
+//
+// Switches in the URL, for tests and measurements:
+//   stopat=N  stop presenting after frame-loop iteration N (the canvas keeps it)
+//   lead=N    card frames the machine runs ahead of what has been played
+//   preroll=N card frames made before the first is played
+//   starve=1  run the machine only once a frame, one render quantum ahead (the
+//             worklet runs dry between two frames)
+'use strict';
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  const stopAt = Number(params.get('stopat') || 0);
+  const starve = params.get('starve') === '1';
+  // The machine runs 1,024 card frames (33 ms at 30,870 Hz) ahead of what has
+  // been played: the page's thread answers the worklet's reports within a few
+  // ms, but a frame's work, a collection or a layout can hold it longer; 512
+  // played without a gap here, with less to spare.
+  const lead = starve ? 128 : Number(params.get('lead') || 1024);
+  // At the start the audio device takes a burst to fill its own buffer:
+  // 4,096 frames (133 ms) made before anything plays, once.
+  const preroll = starve ? 0 : Number(params.get('preroll') || 4096);
+  const silentStepMs = 100;  // the most a silent machine runs on at once
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('vga');
+  const context2d = canvas.getContext('2d');
+  const overlay = $('overlay');
+  const status = $('status');
+  const startButton = $('start');
+  const muteButton = $('mute');
+  const stopButton = $('stop');
+
+  // What the page knows, for whoever looks (the tests do).
+  const demo = window.demo = {
+    state: 'loading', frame: 0, shown: 0, played: 0, underruns: 0, queued: 0, rate: 0, lead,
+    exitCode: null, error: '', loadMs: 0, baseLatency: 0, outputLatency: 0,
+  };
+
+  function showError(message) {
+    demo.error = message;
+    $('error').textContent = message;
+    overlay.hidden = false;
+  }
+  window.addEventListener('error', (event) => showError('Error: ' + event.message));
+  window.addEventListener('unhandledrejection', (event) => showError('Error: ' + event.reason));
+
+  let machine = null;  // the running module instance
+  let next = null;     // a fresh instance, loaded ahead for the next start
+  let audio = null;    // { context, node, gain, pending } once opened
+  let muted = false;
+  let keyBuffer = 0;
+  let silentTimer = 0;
+
+  function load() {
+    return new Promise((resolve, reject) => {
+      const begin = performance.now();
+      const made = createDemo({
+        locateFile: (name) => name,
+        pageOpenAudio: openAudio,
+        pageShowFrame: showFrame,
+        pageAudio: takeAudio,
+        pageExited: exited,
+      });
+      made.then((instance) => {
+        demo.loadMs = performance.now() - begin;
+        resolve(instance);
+      }, reject);
+    });
+  }
+
+  function ready(instance) {
+    next = instance;
+    demo.state = 'ready';
+    status.textContent = demo.exitCode === null ? '' : status.textContent;
+    startButton.disabled = false;
+    startButton.focus();
+  }
+
+  function start() {
+    if (!next) return;
+    machine = next;
+    next = null;
+    keyBuffer = machine._malloc(64);
+    demo.state = 'running';
+    demo.frame = demo.shown = demo.played = demo.underruns = 0;
+    demo.exitCode = null;
+    overlay.hidden = true;
+    startButton.disabled = true;
+    stopButton.disabled = false;
+    muteButton.disabled = false;
+    canvas.focus();
+    machine._web_page_run(lead, preroll);  // returns at the first frame's yield
+  }
+
+  // Called by the machine at its first keystroke check, start-up done.
+  function openAudio(rate) {
+    demo.rate = rate;
+    audio = { context: null, node: null, gain: null, pending: [] };
+    let context;
+    try {
+      context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
+    } catch (error) {
+      return silent('Audio refused (' + error.message + '); playing without sound.');
+    }
+    audio.context = context;
+    if (!context.audioWorklet) return silent('Audio worklets need a secure page (https or localhost); playing without sound.');
+    demo.baseLatency = context.baseLatency || 0;
+    context.audioWorklet.addModule('card_output_worklet.js').then(() => {
+      if (audio === null || audio.context !== context) return;
+      const node = new AudioWorkletNode(context, 'card-output', { numberOfInputs: 0, outputChannelCount: [2] });
+      const gain = context.createGain();
+      gain.gain.value = muted ? 0 : 1;
+      node.connect(gain).connect(context.destination);
+      node.port.onmessage = (event) => heard(event.data);
+      audio.node = node;
+      audio.gain = gain;
+      for (const chunk of audio.pending) node.port.postMessage(chunk, [chunk.buffer]);
+      audio.pending = [];
+    }, (error) => silent('Audio refused (' + error + '); playing without sound.'));
+    context.resume().catch((error) => silent('Audio refused (' + error + '); playing without sound.'));
+  }
+
+  // Without audio the wall clock runs the machine, at most silentStepMs at once.
+  function silent(message) {
+    showError(message);
+    overlay.hidden = true;
+    if (audio && audio.context) audio.context.close().catch(() => {});
+    audio = null;
+    let last = performance.now();
+    let played = demo.played;
+    clearInterval(silentTimer);
+    silentTimer = setInterval(() => {
+      const now = performance.now();
+      played += Math.min(now - last, silentStepMs) * demo.rate / 1000;
+      last = now;
+      demo.played = Math.floor(played);
+      if (machine) machine._web_page_played(demo.played);
+    }, 10);
+  }
+
+  // The worklet's report after a render quantum.
+  function heard(report) {
+    demo.played = report.played;
+    demo.underruns = report.underruns;
+    demo.queued = report.queued;
+    if (audio && audio.context) demo.outputLatency = audio.context.outputLatency || 0;
+    if (!starve && machine) machine._web_page_played(report.played);
+  }
+
+  function takeAudio(interleaved, frames) {
+    if (audio === null) return;
+    const samples = new Float32Array(frames * 2);
+    const heap = machine.HEAP16;
+    const first = interleaved >> 1;
+    for (let i = 0; i < samples.length; ++i) samples[i] = heap[first + i] / 32768;
+    if (audio.node) audio.node.port.postMessage(samples, [samples.buffer]);
+    else if (audio.context) audio.pending.push(samples);
+  }
+
+  function showFrame(frame, rgba) {
+    demo.frame = frame;
+    if (stopAt > 0 && frame > stopAt) return;
+    const pixels = new Uint8ClampedArray(machine.HEAPU8.buffer, rgba, 320 * 200 * 4);
+    context2d.putImageData(new ImageData(pixels, 320, 200), 0, 0);
+    demo.shown = frame;
+    if (starve && machine) machine._web_page_played(demo.played);
+  }
+
+  function exited(code, message) {
+    demo.state = 'exited';
+    demo.exitCode = code;
+    clearInterval(silentTimer);
+    if (audio && audio.context) audio.context.close().catch(() => {});
+    audio = null;
+    machine = null;
+    stopButton.disabled = true;
+    muteButton.disabled = true;
+    status.textContent = 'The program returned to DOS with exit code ' + code + '.' + (message ? ' (' + message + ')' : '');
+    startButton.textContent = 'Start again';
+    startButton.disabled = true;
+    overlay.hidden = false;
+    load().then(ready, (error) => showError('Cannot load the program: ' + error));
+  }
+
+  function key(event) {
+    if (!machine || demo.state !== 'running') return;
+    if (event.altKey || event.ctrlKey || event.metaKey) return;  // the browser's own shortcuts
+    const character = event.key.length === 1 && event.key.charCodeAt(0) < 0x80 ? event.key.charCodeAt(0) : 0;
+    machine.stringToUTF8(event.code, keyBuffer, 64);
+    machine._web_page_key(keyBuffer, character);
+    event.preventDefault();
+  }
+
+  startButton.addEventListener('click', start);
+  stopButton.addEventListener('click', () => { if (machine) machine._web_page_stop(); });
+  muteButton.addEventListener('click', () => {
+    muted = !muted;
+    muteButton.textContent = muted ? 'Unmute' : 'Mute';
+    if (audio && audio.gain) audio.gain.gain.value = muted ? 0 : 1;
+  });
+  $('fullscreen').addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else $('screen').requestFullscreen().catch((error) => showError('Full screen refused: ' + error.message));
+  });
+  window.addEventListener('keydown', key);
+
+  if (typeof WebAssembly !== 'object') {
+    demo.state = 'error';
+    status.textContent = '';
+    showError('This browser cannot run WebAssembly, which the program needs.');
+    return;
+  }
+  const script = document.createElement('script');
+  script.src = 'demo.js';
+  script.onload = () => load().then(ready, (error) => {
+    demo.state = 'error';
+    showError('Cannot load the program: ' + error);
+  });
+  script.onerror = () => showError('Cannot load demo.js (open the page through a web server, not as a file).');
+  document.head.appendChild(script);
+})();

@@ -1,0 +1,155 @@
+// The page's host: the program on the emulated PC in a browser tab, on the
+// page's one thread. The frame loop runs unchanged under Asyncify and yields
+// to the browser in the keystroke check, once a frame, where the native
+// window paces too. The machine's time follows the audio the page plays: the
+// audio worklet reports what it has played, and the machine runs until its
+// output is a set lead ahead of that (as the native audio device's demand
+// runs it), whether the foreground is between two frames or mid-frame.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "driver/program.h"
+#include "host/emulated_pc.h"
+#include "host/key_table.h"
+#include "pc/machine_fault.h"
+
+namespace {
+
+constexpr int display_refresh_hz = 70;  // mode 13h
+// A foreground that fell this far behind its pace (a hidden tab, a busy
+// page) goes on from now instead of hurrying through the frames it missed.
+constexpr double catch_up_limit_ms = 100;
+constexpr size_t frames_per_run = 64;  // about 2 ms of card output per step
+
+EM_JS(void, page_open_audio, (int rate), { Module.pageOpenAudio(rate); });
+EM_JS(void, page_show_frame, (double frame, const uint8_t* rgba), { Module.pageShowFrame(frame, rgba); });
+EM_JS(void, page_audio, (const int16_t* interleaved, size_t frames), { Module.pageAudio(interleaved, frames); });
+EM_JS(void, page_exited, (int code, const char* message), { Module.pageExited(code, UTF8ToString(message)); });
+
+// The card's frames since the page last took them.
+class PageAudio : public pc::AudioSink {
+ public:
+  void on_frames(const int16_t* interleaved, size_t frames) override {
+    pending_.insert(pending_.end(), interleaved, interleaved + frames * 2);
+    made_ += frames;
+  }
+  uint64_t made() const { return made_; }
+  void hand_over() {
+    if (pending_.empty()) return;
+    page_audio(pending_.data(), pending_.size() / 2);
+    pending_.clear();
+  }
+
+ private:
+  std::vector<int16_t> pending_;
+  uint64_t made_ = 0;
+};
+
+struct PageSession {
+  host::EmulatedPc pc;
+  PageAudio audio;
+  uint64_t lead_frames = 0;
+  uint64_t preroll_frames = 0;
+  uint64_t played_frames = 0;
+  uint64_t frame = 0;
+  double next_frame_ms = 0;
+  bool running = false;
+  std::vector<uint8_t> rgba = std::vector<uint8_t>(pc::vga_frame_bytes * 4);
+
+  // Runs the machine until its output is `lead_frames` ahead of what has
+  // been played, and hands the new frames to the page.
+  void run_to_lead() {
+    if (!running) return;
+    pc::Machine& machine = pc.machine;
+    const uint64_t target = std::max(played_frames + lead_frames, preroll_frames);
+    while (audio.made() < target) {
+      const pc::SoundDevice* card = machine.sound_output();
+      machine.run_for(card ? card->frame_period() * frames_per_run : pc::time_units_per_second / 500);
+    }
+    audio.hand_over();
+  }
+
+  void on_keystroke_check() {
+    ++frame;
+    pc::Machine& machine = pc.machine;
+    if (frame == 1) {
+      // Start-up has set the card's voices, and so its rate, before the
+      // first check: the page opens its audio at that rate.
+      page_open_audio(host::sound_rate_hz(machine));
+      next_frame_ms = emscripten_get_now();
+    }
+    uint8_t* out = rgba.data();
+    std::vector<uint8_t> rgb(pc::vga_frame_bytes * 3);
+    machine.vga().to_rgb(rgb.data());
+    for (size_t i = 0; i < pc::vga_frame_bytes; ++i) {
+      out[i * 4 + 0] = rgb[i * 3 + 0];
+      out[i * 4 + 1] = rgb[i * 3 + 1];
+      out[i * 4 + 2] = rgb[i * 3 + 2];
+      out[i * 4 + 3] = 0xFF;
+    }
+    page_show_frame(static_cast<double>(frame), rgba.data());
+    run_to_lead();
+    const double now = emscripten_get_now();
+    next_frame_ms += 1000.0 / display_refresh_hz;
+    if (next_frame_ms < now - catch_up_limit_ms) next_frame_ms = now;
+    emscripten_sleep(static_cast<unsigned>(std::max(0.0, next_frame_ms - now)));
+  }
+};
+
+std::unique_ptr<PageSession> session;
+
+}  // namespace
+
+// Runs the program; under Asyncify this returns to the page at the first
+// yield, and the page hears of the end through Module.pageExited.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_run(int lead_frames, int preroll_frames) {
+  session = std::make_unique<PageSession>();
+  session->lead_frames = static_cast<uint64_t>(std::max(0, lead_frames));
+  session->preroll_frames = static_cast<uint64_t>(std::max(0, preroll_frames));
+  session->pc.machine.set_audio_sink(&session->audio);
+  session->pc.door.set_keystroke_hook([] { session->on_keystroke_check(); });
+  session->running = true;
+  int code = 0;
+  const char* message = "";
+  try {
+    program_main();
+  } catch (const pc::MachineFault& fault) {
+    static std::string what;
+    what = fault.what();
+    message = what.c_str();
+    code = 70;
+  }
+  session->running = false;
+  if (code == 0) {
+    if (session->pc.machine.dos().terminated()) {
+      code = *session->pc.machine.dos().return_code();
+    } else {
+      message = "the program returned without terminating through DOS";
+      code = 1;
+    }
+  }
+  page_exited(code, message);
+}
+
+// The worklet has played `frames` card frames in all.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_played(double frames) {
+  if (!session) return;
+  session->played_frames = std::max(session->played_frames, static_cast<uint64_t>(frames));
+  session->run_to_lead();
+}
+
+// A key press from the page: its KeyboardEvent.code and the one ASCII
+// character it gave (0 if none).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_key(const char* dom_code, int character) {
+  if (!session || !session->running) return;
+  if (const auto key = host::bios_key_for_code(dom_code, static_cast<uint8_t>(character)))
+    session->pc.machine.bios().push_key(*key);
+}
+
+// The page's stop button: the key the native host presses too.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_stop() {
+  if (session && session->running) session->pc.machine.bios().push_key(host::host_end_key);
+}
