@@ -7,6 +7,8 @@
 //   play STOP_AT SECONDS  canvas at iteration STOP_AT into OUT_DIR/canvas.rgba;
 //                         played frames and underruns over SECONDS; then Esc
 //   starve SECONDS        the worklet starved (starve=1) for SECONDS
+//   speed SECONDS         a fresh module's capture of SECONDS emulated seconds
+//                         in the page (no click): its run time
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -159,6 +161,16 @@ async function starve(page, seconds) {
   console.log('played_frames=' + await page.evaluate('window.demo.played'));
 }
 
+async function speed(page, seconds) {
+  const ms = await page.evaluate(`createDemo({ onCaptureFrame() {}, onCaptureAudio() {}, onCaptureTrace() {},
+                                               onCaptureFault() {} }).then((m) => {
+    const begin = performance.now();
+    m._web_capture_run(${seconds}, 70, 0);
+    return performance.now() - begin; })`);
+  console.log('run_seconds=' + (ms / 1000).toFixed(3));
+  console.log('times_real_time=' + (seconds * 1000 / ms).toFixed(0));
+}
+
 async function main() {
   if (!chromium || !siteDir || !outDir || !scenario) fail('usage: page_driver.js CHROMIUM SITE_DIR OUT_DIR SCENARIO [ARGS]');
   fs.mkdirSync(outDir, { recursive: true });
@@ -175,6 +187,11 @@ async function main() {
     await page.until('window.demo && window.demo.state === "ready"', 20000, 'the page to load');
     console.log('ready_ms=' + (Date.now() - begin));
     console.log('load_ms=' + (await page.evaluate('window.demo.loadMs')).toFixed(1));
+    if (scenario === 'speed') {
+      await speed(page, Number(args[0]));
+      socket.close();
+      return finish(child, server, profile, 0);
+    }
     await click(page, 'start');
     await page.until('window.demo.state === "running" || window.demo.state === "exited"', 5000, 'the start');
     if (scenario === 'play') await play(page, query, Number(args[0]), Number(args[1]));
@@ -185,6 +202,10 @@ async function main() {
     console.error('page_driver: ' + error.message);
     code = 1;
   }
+  return finish(child, server, profile, code);
+}
+
+async function finish(child, server, profile, code) {
   child.kill();
   server.close();
   await new Promise((resolve) => child.once('exit', resolve));
