@@ -15,14 +15,15 @@
   const params = new URLSearchParams(location.search);
   const stopAt = Number(params.get('stopat') || 0);
   const starve = params.get('starve') === '1';
-  // The machine runs 1,024 card frames (33 ms at 30,870 Hz) ahead of what has
+  // The machine runs 2,048 card frames (66 ms at 30,870 Hz) ahead of what has
   // been played: the page's thread answers the worklet's reports within a few
-  // ms, but a frame's work, a collection or a layout can hold it longer; 512
-  // played without a gap here, with less to spare.
-  const lead = starve ? 128 : Number(params.get('lead') || 1024);
+  // ms, but a frame's work, a collection or a busy machine can hold it longer.
+  // Measured here over a minute: 512 ran dry 22 times and 1,024 3 times with
+  // the machine's 15 cores overloaded (load 19 to 25); 2,048 did not.
+  const lead = starve ? 128 : Number(params.get('lead') || 2048);
   // At the start the audio device takes a burst to fill its own buffer:
-  // 4,096 frames (133 ms) made before anything plays, once.
-  const preroll = starve ? 0 : Number(params.get('preroll') || 4096);
+  // 8,192 frames (265 ms) made before anything plays, once.
+  const preroll = starve ? 0 : Number(params.get('preroll') || 8192);
   const silentStepMs = 100;  // the most a silent machine runs on at once
 
   const $ = (id) => document.getElementById(id);
