@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/emulated_pc.h"
+#include "host/sound_steps.h"
 #include "host/sdl_library.h"
 
 namespace host {
@@ -14,7 +15,6 @@ uint64_t monotonic_ns() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
           .count());
 }
-constexpr size_t frames_per_run = 64;  // about 2 ms of card output per step
 }  // namespace
 
 AudioOutput::~AudioOutput() { stop(); }
@@ -75,10 +75,7 @@ void AudioOutput::fill(Uint8* out, int bytes) {
   last_callback_ns_ = now;
   std::lock_guard guard(machine_.lock());
   const size_t samples = static_cast<size_t>(bytes) / sizeof(int16_t);
-  while (converted_.size() < samples) {
-    const pc::SoundDevice* card = machine_.sound_output();
-    machine_.run_for(card ? card->frame_period() * frames_per_run : pc::time_units_per_second / 500);
-  }
+  while (converted_.size() < samples) run_sound_step(machine_);
   std::memcpy(out, converted_.data(), samples * sizeof(int16_t));
   converted_.erase(converted_.begin(), converted_.begin() + static_cast<std::ptrdiff_t>(samples));
   max_held_frames_ = std::max(max_held_frames_.load(), static_cast<int>(converted_.size() / 2));

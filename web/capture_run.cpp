@@ -4,11 +4,11 @@
 // runs it to show that the browser build makes the native capture's bytes.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
+#include <vector>
 
 #include "driver/program.h"
+#include "host/capture_clock.h"
 #include "host/emulated_pc.h"
 #include "host/port_trace.h"
 #include "pc/machine_fault.h"
@@ -56,21 +56,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int
   HandedTrace trace(machine);
   if (trace_ports) machine.bus().set_observer(&trace);
 
-  const pc::Time start = machine.now();
-  const pc::Time end = start + static_cast<pc::Time>(std::llround(seconds * pc::time_units_per_second));
-  uint64_t frame = 0;
-  bool key_pressed = false;
+  host::CaptureClock clock(machine, seconds, fps);
   std::vector<uint8_t> picture(pc::vga_frame_bytes + 256 * 3);
   pc.door.set_keystroke_hook([&] {
-    ++frame;
+    // The frame just shown is iteration clock.frame() + 1, as in capture mode.
     machine.vga().to_indexed(picture.data(), picture.data() + pc::vga_frame_bytes);
-    capture_frame(static_cast<double>(frame), picture.data(), picture.data() + pc::vga_frame_bytes);
-    machine.run_until(std::min(start + pc::time_of(frame, static_cast<uint64_t>(fps)), end));
+    capture_frame(static_cast<double>(clock.frame() + 1), picture.data(), picture.data() + pc::vga_frame_bytes);
+    clock.step();
     trace.flush();
-    if (!key_pressed && machine.now() >= end) {
-      machine.bios().push_key(host::host_end_key);
-      key_pressed = true;
-    }
+    if (clock.at_end()) clock.press_end_key();
   });
   int code = 0;
   try {

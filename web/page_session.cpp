@@ -14,6 +14,7 @@
 #include "driver/program.h"
 #include "host/emulated_pc.h"
 #include "host/key_table.h"
+#include "host/sound_steps.h"
 #include "pc/machine_fault.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr int display_refresh_hz = 70;  // mode 13h
 // A foreground that fell this far behind its pace (a hidden tab, a busy
 // page) goes on from now instead of hurrying through the frames it missed.
 constexpr double catch_up_limit_ms = 100;
-constexpr size_t frames_per_run = 64;  // about 2 ms of card output per step
 
 EM_JS(void, page_open_audio, (int rate), { Module.pageOpenAudio(rate); });
 EM_JS(void, page_show_frame, (double frame, const uint8_t* rgba), { Module.pageShowFrame(frame, rgba); });
@@ -63,12 +63,8 @@ struct PageSession {
   // been played, and hands the new frames to the page.
   void run_to_lead() {
     if (!running) return;
-    pc::Machine& machine = pc.machine;
     const uint64_t target = std::max(played_frames + lead_frames, preroll_frames);
-    while (audio.made() < target) {
-      const pc::SoundDevice* card = machine.sound_output();
-      machine.run_for(card ? card->frame_period() * frames_per_run : pc::time_units_per_second / 500);
-    }
+    while (audio.made() < target) host::run_sound_step(pc.machine);
     audio.hand_over();
   }
 
