@@ -57,9 +57,10 @@ web: web-deps $(WEB_BUILD)/CMakeCache.txt
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target demo
 
-# The real DOS program alone: $(BUILD)/dos/GF1TORUS.COM.
+# The real DOS program alone: $(BUILD)/dos/GF1TORUS.COM, and its boot disk for
+# QEMU, $(BUILD)/dos/GF1TORUS.IMG.
 dos: dos-deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j$(JOBS) --target dos_program
+	cmake --build $(BUILD) -j$(JOBS) --target dos_program dos_image
 
 run: build
 	$(BUILD)/host/demo

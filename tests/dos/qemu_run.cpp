@@ -129,7 +129,9 @@ std::vector<std::string> qemu_arguments(const QemuOptions& options, const std::f
     // cpu_in/cpu_out are in QEMU 7.2's list but fire only for port accesses
     // made through cpu_inb()/cpu_outb(), not for the guest's in/out under
     // TCG; the memory region events see every access, with its absolute port.
-    args.insert(args.end(), {"-trace", "memory_region_ops_read", "-trace", "memory_region_ops_write", "-D",
+    // pic_interrupt "irq 0": each timer interrupt the processor takes.
+    args.insert(args.end(), {"-trace", "pic_interrupt", "-trace", "memory_region_ops_read", "-trace",
+                             "memory_region_ops_write", "-D",
                              (folder / "ports.trace").string()});
   }
   return args;

@@ -17,4 +17,8 @@ struct Picture {
 // Fails the current test (and returns an empty picture) when it cannot.
 Picture read_png(const std::filesystem::path& path);
 
+// The palette indices of an 8-bit palette PNG, row by row, as they are in
+// the file; fails the current test (and returns nothing) for any other PNG.
+std::vector<uint8_t> read_png_indices(const std::filesystem::path& path, int& width, int& height);
+
 }  // namespace test

@@ -734,8 +734,8 @@ terminate:
         call    debug_string
         mov     al, ah
         call    debug_decimal
-        mov     al, 10
-        out     DEBUG_CONSOLE, al
+        mov     si, newline
+        call    debug_string
         mov     al, ah
         out     DEBUG_EXIT, al          ; QEMU ends here when the device is there
         mov     si, halted_line
@@ -808,6 +808,7 @@ program_path:   db 'A:\', PROGRAM_NAME, 0
 load_com_line:  db 'load=com', 10, 0
 load_exe_line:  db 'load=exe', 10, 0
 exit_line:      db 'exit=', 0
+newline:        db 10, 0
 halted_line:    db 'The program has ended. Turn the machine off.', 10, 0
 unsupported_line: db 'dos_unsupported=21h/', 0
 too_big_line:   db 'dos_error=the program does not fit in memory', 10, 0

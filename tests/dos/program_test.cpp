@@ -1,0 +1,241 @@
+// The real DOS program in QEMU, on the boot disk, beside the emulated PC's
+// capture of the same program: one QEMU run per test build, several checks
+// from each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "dos_programs.h"
+#include "tests/dos/loudness.h"
+#include "tests/dos/port_trace.h"
+#include "tests/dos/qemu_run.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/run_demo.h"
+
+namespace {
+
+using dos_test::QemuOptions;
+using dos_test::QemuRun;
+
+constexpr uint16_t card_port = 0x210;
+// The BIOS tick count after the program starts at which the key is sent:
+// about 5.5 s, of which the port trace and the sound compare the first 4 s.
+constexpr uint32_t key_after_ticks = 100;
+constexpr uint32_t compared_interrupts = 4000;
+constexpr double compared_seconds = 4;
+constexpr double capture_seconds = 6;
+
+std::filesystem::path image_of(const char* program) {
+  return std::filesystem::path(DOS_TEST_IMAGES) / (std::filesystem::path(program).stem().string() + ".IMG");
+}
+
+QemuRun run_program(const char* program, QemuOptions options, const std::string& name) {
+  options.image = image_of(program);
+  options.timeout = std::chrono::seconds(90);
+  return dos_test::run_qemu(options, name);
+}
+
+// The emulated PC's capture of the program (card at 0x210, 70 frames a
+// second), in a folder of its own.
+std::filesystem::path capture(const std::string& name, double seconds, const std::string& extra) {
+  const std::filesystem::path dir = test::fresh_folder("capture-" + name);
+  const test::DemoRun run =
+      test::run_demo("--capture '" + dir.string() + "' --seconds " + std::to_string(seconds) + " " + extra);
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  return dir;
+}
+
+void expect_returned_to_dos(const QemuRun& run) {
+  EXPECT_FALSE(run.timed_out) << run.describe();
+  ASSERT_TRUE(run.exit_code.has_value()) << "no exit= line: " << run.describe();
+  EXPECT_EQ(*run.exit_code, 0);
+  EXPECT_EQ(run.status, dos_test::qemu_status_for_exit_code(0)) << run.describe();
+}
+
+void expect_stacks_below_their_sizes(const QemuRun& run) {
+  EXPECT_GT(run.number("stack_peak"), 0);
+  EXPECT_LT(run.number("stack_peak"), run.number("stack_size"));
+  EXPECT_GT(run.number("isr_stack_peak"), 0);
+  EXPECT_LT(run.number("isr_stack_peak"), run.number("isr_stack_size"));
+  EXPECT_GE(run.number("isr_depth_peak"), 1);
+}
+
+int16_t peak(const test::Wav& wav) {
+  int peak = 0;
+  for (int16_t s : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return static_cast<int16_t>(std::min(peak, 32767));
+}
+
+TEST(DosProgram, PlaysUntilAKeyInStepWithTheEmulatedPc) {
+  QemuOptions options;
+  options.gus_port = card_port;
+  options.trace_ports = true;
+  options.keys = {"spc"};
+  options.keys_after_ticks = key_after_ticks;
+  const QemuRun run = run_program(dos_programs::report, options, "report");
+  const std::filesystem::path reference = capture("report", capture_seconds, "--trace-ports --no-frames");
+
+  {
+    SCOPED_TRACE("a key returns it to DOS with exit code 0");
+    EXPECT_TRUE(run.keys_sent) << run.describe();
+    expect_returned_to_dos(run);
+    EXPECT_GT(run.number("frames"), 100);
+  }
+  {
+    SCOPED_TRACE("the timer against the CMOS clock, and the BIOS's share of it");
+    const long seconds = run.number("rtc_seconds"), interrupts = run.number("rtc_interrupts");
+    const long ticks = run.number("rtc_bios_ticks");
+    ASSERT_GE(seconds, 3) << run.describe();
+    EXPECT_NEAR(static_cast<double>(interrupts) / static_cast<double>(seconds), 1000.0, 10.0);
+    EXPECT_NEAR(static_cast<double>(ticks) * 55, static_cast<double>(interrupts), 55.0) << "one tick per 55";
+  }
+  {
+    SCOPED_TRACE("stacks");
+    expect_stacks_below_their_sizes(run);
+  }
+  {
+    SCOPED_TRACE("the card's sound against the emulated PC's");
+    const test::Wav qemu = test::read_wav(run.wav());
+    const test::Wav pc = test::read_wav(reference / "audio.wav");
+    EXPECT_GT(peak(qemu), 1000) << "silent";
+    // Both start with the program; QEMU's WAV also holds the boot before it.
+    const dos_test::Alignment best = dos_test::best_alignment(
+        dos_test::loudness_envelope(qemu), dos_test::loudness_envelope(pc), compared_seconds, 2.0);
+    EXPECT_GE(best.correlation, 0.4) << "best at an offset of " << best.offset_seconds << " s";
+    std::printf("loudness envelope correlation %.3f at offset %.2f s\n", best.correlation, best.offset_seconds);
+  }
+  {
+    SCOPED_TRACE("the port conversation with the timer and the card");
+    const std::vector<dos_test::PortAccess> qemu_all =
+        dos_test::timer_and_card(dos_test::read_qemu_trace(run.trace()), card_port);
+    const std::vector<dos_test::PortAccess> pc_all =
+        dos_test::timer_and_card(dos_test::read_capture_trace(reference / "ports.log"), card_port);
+    // The DOS platform's own card probe comes first; the emulated PC has none.
+    ASSERT_GT(qemu_all.size(), dos_programs::card_probe_accesses);
+    const std::vector<dos_test::PortAccess> qemu(qemu_all.begin() + dos_programs::card_probe_accesses, qemu_all.end());
+    // Both runs cover the start-up and the first seconds of music.
+    const auto covered = std::find_if(pc_all.begin(), pc_all.end(),
+                                      [](const dos_test::PortAccess& a) { return a.irq >= compared_interrupts; });
+    const std::vector<dos_test::PortAccess> pc(pc_all.begin(), covered);
+    ASSERT_GE(qemu.size(), pc.size()) << "the QEMU run ended before the compared part";
+    const std::vector<std::string> a = dos_test::comparable_lines(qemu, card_port);
+    const std::vector<std::string> b = dos_test::comparable_lines(pc, card_port);
+    size_t differences = 0, first = b.size();
+    for (size_t i = 0; i < b.size(); ++i) {
+      if (a[i] == b[i]) continue;
+      if (differences++ == 0) first = i;
+    }
+    EXPECT_EQ(differences, 0u) << "of " << b.size() << " accesses; the first at " << first << ": QEMU "
+                               << (first < b.size() ? a[first] : "") << ", emulated PC "
+                               << (first < b.size() ? b[first] : "");
+    std::printf("port accesses compared: %zu\n", b.size());
+  }
+}
+
+struct StopCase {
+  const char* name;
+  const char* program;
+};
+
+class DosProgramStops : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(DosProgramStops, WithTheFrameOfTheEmulatedPcAtThatIteration) {
+  QemuOptions options;
+  options.gus_port = card_port;
+  const QemuRun run = run_program(GetParam().program, options, GetParam().name);
+  expect_returned_to_dos(run);
+  EXPECT_EQ(run.number("frames"), static_cast<long>(dos_programs::stop_frame));
+  expect_stacks_below_their_sizes(run);
+  ASSERT_EQ(run.vga.size(), 64000u) << run.describe();
+
+  const double seconds = dos_programs::stop_frame / 70.0 + 0.5;
+  const std::filesystem::path reference = capture(GetParam().name, seconds, "");
+  char frame[32];
+  std::snprintf(frame, sizeof(frame), "frames/%06u.png", dos_programs::stop_frame);
+  int width = 0, height = 0;
+  const std::vector<uint8_t> expected = test::read_png_indices(reference / frame, width, height);
+  ASSERT_EQ(width, 320);
+  ASSERT_EQ(height, 200);
+  size_t differences = 0, first = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (run.vga[i] == expected[i]) continue;
+    if (differences++ == 0) first = i;
+  }
+  EXPECT_EQ(differences, 0u) << "pixels differ; the first at x " << first % 320 << ", y " << first / 320
+                             << ": QEMU " << int{run.vga[first]} << ", emulated PC " << int{expected[first]};
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, DosProgramStops,
+                         ::testing::Values(StopCase{"carried_module", dos_programs::stop_at_frame},
+                                           StopCase{"largest_module_exe", dos_programs::largest_module}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  const char* program;
+  unsigned exit_code;
+  const char* line;
+};
+
+class DosProgramRefuses : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DosProgramRefuses, WithItsLineBeforeTouchingTheCardOrTheTimer) {
+  QemuOptions options;
+  options.gus_port = card_port;
+  options.trace_ports = true;
+  const QemuRun run = run_program(GetParam().program, options, GetParam().name);
+  EXPECT_FALSE(run.timed_out) << run.describe();
+  ASSERT_TRUE(run.exit_code.has_value()) << run.describe();
+  EXPECT_EQ(*run.exit_code, static_cast<int>(GetParam().exit_code));
+  EXPECT_NE(run.console.find(std::string(GetParam().line) + "\r\n"), std::string::npos) << run.console.substr(0, 300);
+  const std::vector<dos_test::PortAccess> touched =
+      dos_test::timer_and_card(dos_test::read_qemu_trace(run.trace()), card_port);
+  EXPECT_TRUE(touched.empty()) << touched.size() << " accesses, the first " << dos_test::design_form(touched.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, DosProgramRefuses,
+    ::testing::Values(RefusalCase{"before_a_386", dos_programs::refuses_286, dos_programs::refuses_286_exit_code,
+                                  "GF1TORUS needs a 386 or later processor."},
+                      RefusalCase{"under_a_v86_monitor", dos_programs::refuses_v86,
+                                  dos_programs::refuses_v86_exit_code,
+                                  "GF1TORUS needs real mode: remove EMM386 or other V86 monitors."}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct PortCase {
+  const char* name;
+  const char* program;
+  uint16_t card;
+  bool sounds;
+};
+
+class DosProgramCardPort : public ::testing::TestWithParam<PortCase> {};
+
+// The 0x240 build plays where DOSBox puts its card; the default build tells
+// the user when no card answers at 0x210 and runs on silent.
+TEST_P(DosProgramCardPort, PlaysWhereTheCardIsOrSaysItIsNotThere) {
+  QemuOptions options;
+  options.gus_port = GetParam().card;
+  options.keys = {"spc"};
+  options.keys_after_ticks = 60;  // past the notice's three seconds
+  const QemuRun run = run_program(GetParam().program, options, GetParam().name);
+  expect_returned_to_dos(run);
+  const bool notice = run.console.find("No UltraSound answers at port 210h") != std::string::npos;
+  const test::Wav wav = test::read_wav(run.wav());
+  if (GetParam().sounds) {
+    EXPECT_FALSE(notice);
+    EXPECT_GT(peak(wav), 1000) << "silent";
+  } else {
+    EXPECT_TRUE(notice) << run.console.substr(0, 300);
+    EXPECT_LT(peak(wav), 100);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, DosProgramCardPort,
+                         ::testing::Values(PortCase{"build_for_240_card_at_240", dos_programs::card_at_240, 0x240, true},
+                                           PortCase{"build_for_210_card_at_240", dos_programs::report, 0x240, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
