@@ -9,6 +9,7 @@ extern "C" {
 extern uint16_t dos_prefix_segment;  // the program's prefix: CS = DS = SS
 extern uint16_t dos_isr_depth;       // interrupt levels now running
 extern uint16_t dos_isr_depth_peak;
+extern uint32_t dos_isr_dropped;     // interrupts too deep to nest, dropped
 extern uint32_t dos_chain_targets[];  // per level: where to jump, or 0
 void dos_interrupt_entry();
 void dos_interrupt_body();

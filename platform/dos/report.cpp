@@ -41,7 +41,7 @@ bool frame_buffer_sent = false;
 uint32_t first_check_ticks = 0;
 #endif
 
-char text[512];
+char text[320];
 uint16_t text_length = 0;
 
 void put(char c) {
@@ -138,6 +138,7 @@ void report_exit() {
   put_line("isr_stack_peak", stack_peak(isr_stack_bottom, isr_stack_top));
   put_line("isr_stack_size", static_cast<uint32_t>(isr_stack_top - isr_stack_bottom));
   put_line("isr_depth_peak", dos_isr_depth_peak);
+  put_line("isr_dropped", dos_isr_dropped);
 #ifdef DOS_REPORT
   for (uint16_t i = 0; i < text_length; ++i) out8(debug_console_port, static_cast<uint8_t>(text[i]));
   send_frame_buffer();

@@ -22,8 +22,15 @@ global dos_isr_depth
 global dos_isr_depth_peak
 global dos_chain_targets
 global dos_chain_levels
+global dos_isr_dropped
 
 dos_chain_levels equ 16      ; nesting levels that can each chain
+; The deepest nesting the interrupt stack holds (dos.ld sizes it for this
+; many levels of the handler's deepest path). On a machine too slow for a
+; 1 kHz handler (DOSBox below about 3500 cycles) interrupts pile up while the
+; handler runs: an interrupt beyond this depth is acknowledged and dropped,
+; so the music slows down instead of the stack running over the program.
+dos_isr_max_depth equ 6
 
 section .text.entry progbits alloc exec nowrite align=1
 
@@ -177,6 +184,8 @@ dos_interrupt_entry:
     cld
     inc word [dos_isr_depth]
     mov ax, [dos_isr_depth]
+    cmp ax, dos_isr_max_depth
+    ja .overloaded
     cmp ax, [dos_isr_depth_peak]
     jbe .peak_kept
     mov [dos_isr_depth_peak], ax
@@ -217,6 +226,19 @@ dos_interrupt_entry:
     ; Interrupts stay disabled from the cli above to the jump, so the one
     ; slot cannot be overwritten by a nested level.
     jmp far [cs:chain_jump]
+.overloaded:
+    ; Still on the interrupt stack (this is no outermost level), interrupts
+    ; disabled: the end of interrupt the handler would have sent, and back.
+    inc dword [dos_isr_dropped]
+    dec word [dos_isr_depth]
+    mov al, 0x20
+    out 0x20, al
+    pop gs
+    pop fs
+    pop es
+    pop ds
+    popad
+    iret
 
 section .data progbits alloc write noexec align=4
 
@@ -244,6 +266,7 @@ interrupted_esp: resd 1
 interrupted_ss: resw 1
 resw 1
 chain_jump: resd 1
+dos_isr_dropped: resd 1
 dos_chain_targets: resd dos_chain_levels
 
 section .note.GNU-stack noalloc noexec nowrite progbits
