@@ -105,9 +105,11 @@ std::string QemuRun::describe() const {
 // - -icount with align=off and sleep=off: the guest's clock counts executed
 //   instructions (2^shift ns each), not host time, so a run's timing is the
 //   same whatever the host's load; align=off and sleep=off run as fast as the
-//   host can and skip idle time instead of waiting for it. shift=3 (125
-//   million instructions per emulated second) runs the demo at a frame rate
-//   near a fast 486's while a second of it costs about a second of host time.
+//   host can and skip idle time instead of waiting for it: two runs give the
+//   same console and WAV bytes. shift=5 (32 ns an instruction, about 31
+//   million a second, a 486's pace: the demo draws about 30 frames a second,
+//   as in DOSBox at 30,000 cycles) makes an emulated second cost about 0.4 s
+//   of host time; shift=3 costs twice that for nothing the tests look at.
 // - -rtc clock=vm with a fixed base: the CMOS clock follows that same
 //   instruction clock from the same date on every run, so whole RTC seconds
 //   fall at the same instructions.
@@ -116,7 +118,7 @@ std::string QemuRun::describe() const {
 std::vector<std::string> qemu_arguments(const QemuOptions& options, const std::filesystem::path& folder) {
   std::vector<std::string> args = {
       QEMU_BINARY, "-display", "none", "-no-reboot", "-nic", "none", "-serial", "none", "-parallel", "none",
-      "-m", "16", "-icount", "shift=3,align=off,sleep=off", "-rtc", "clock=vm,base=2000-01-01T00:00:00",
+      "-m", "16", "-icount", "shift=5,align=off,sleep=off", "-rtc", "clock=vm,base=2000-01-01T00:00:00",
       "-drive", "file=" + options.image.string() + ",format=raw,if=floppy,readonly=on", "-boot", "a",
       "-debugcon", "file:" + (folder / "console.txt").string(), "-device", "isa-debug-exit,iobase=0xf4,iosize=4"};
   if (options.gus_port) {
