@@ -11,11 +11,11 @@ ENTRY(_start)
    margin: the foreground stack's deepest use measured 1,597 bytes (in QEMU
    and DOSBox: the depth sort's recursion with 4-byte returns and pushes;
    the emulated PC's 1,024 bytes would overflow into .bss), the interrupt
-   stack's 232 bytes at one level: 1,536 bytes hold the six levels that
-   start.asm lets the handler nest (DOSBox at 3000 cycles, where the handler
-   cannot keep up, nested it sixteen levels deep in 2,668 bytes). */
+   stack's 232 bytes: the handler never nests (start.asm), and an interrupt
+   that comes while it runs takes 46 more bytes, so 1,024 bytes leave a wide
+   margin. */
 STACK_BYTES = 2560;
-ISR_STACK_BYTES = 1536;
+ISR_STACK_BYTES = 1024;
 
 SECTIONS
 {

@@ -7,10 +7,11 @@
 
 extern "C" {
 extern uint16_t dos_prefix_segment;  // the program's prefix: CS = DS = SS
-extern uint16_t dos_isr_depth;       // interrupt levels now running
-extern uint16_t dos_isr_depth_peak;
-extern uint32_t dos_isr_dropped;     // interrupts too deep to nest, dropped
-extern uint32_t dos_chain_targets[];  // per level: where to jump, or 0
+extern uint16_t dos_isr_depth;     // 1 while the handler runs, else 0
+extern uint16_t dos_isr_pending;   // interrupts counted while it ran, not yet run
+extern uint32_t dos_isr_deferred;  // interrupts that were run late, in all
+extern uint8_t dos_eoi_sent;       // the entry acknowledged this run's interrupt
+extern uint32_t dos_chain_target;  // where the entry jumps after this run, or 0
 void dos_interrupt_entry();
 void dos_interrupt_body();
 [[noreturn]] void dos_main();

@@ -5,6 +5,10 @@
 #include "platform/dos/dos_door.h"
 #include "platform/platform.h"
 
+namespace {
+constexpr uint16_t pic_command_port = 0x20;
+}  // namespace
+
 namespace platform {
 
 uint8_t* paragraph_pointer(uint16_t paragraph) {
@@ -32,7 +36,15 @@ void poke16(uint32_t linear, uint16_t value) {
 void disable_interrupts() { asm volatile("cli" ::: "memory"); }
 void enable_interrupts() { asm volatile("sti" ::: "memory"); }
 
-void out8(uint16_t port, uint8_t value) { asm volatile("outb %0, %1" : : "a"(value), "Nd"(port) : "memory"); }
+void out8(uint16_t port, uint8_t value) {
+  // A late run of the timer's handler: the entry acknowledged its interrupt
+  // when it came, so the handler's own end of interrupt is not sent twice.
+  if (port == pic_command_port && dos_eoi_sent) {
+    dos_eoi_sent = 0;
+    return;
+  }
+  asm volatile("outb %0, %1" : : "a"(value), "Nd"(port) : "memory");
+}
 void out16(uint16_t port, uint16_t value) { asm volatile("outw %0, %1" : : "a"(value), "Nd"(port) : "memory"); }
 
 uint8_t in8(uint16_t port) {

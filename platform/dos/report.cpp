@@ -137,8 +137,10 @@ void report_exit() {
   put_line("stack_size", static_cast<uint32_t>(stack_top - stack_bottom));
   put_line("isr_stack_peak", stack_peak(isr_stack_bottom, isr_stack_top));
   put_line("isr_stack_size", static_cast<uint32_t>(isr_stack_top - isr_stack_bottom));
-  put_line("isr_depth_peak", dos_isr_depth_peak);
-  put_line("isr_dropped", dos_isr_dropped);
+  // The handler never nests: level 2 is an interrupt that came while it ran
+  // and was run afterwards.
+  put_line("isr_depth_peak", timer_interrupts == 0 ? 0 : dos_isr_deferred != 0 ? 2 : 1);
+  put_line("isr_deferred", dos_isr_deferred);
 #ifdef DOS_REPORT
   for (uint16_t i = 0; i < text_length; ++i) out8(debug_console_port, static_cast<uint8_t>(text[i]));
   send_frame_buffer();

@@ -19,18 +19,10 @@ global _start
 global dos_interrupt_entry
 global dos_prefix_segment
 global dos_isr_depth
-global dos_isr_depth_peak
-global dos_chain_targets
-global dos_chain_levels
-global dos_isr_dropped
-
-dos_chain_levels equ 16      ; nesting levels that can each chain
-; The deepest nesting the interrupt stack holds (dos.ld sizes it for this
-; many levels of the handler's deepest path). On a machine too slow for a
-; 1 kHz handler (DOSBox below about 3500 cycles) interrupts pile up while the
-; handler runs: an interrupt beyond this depth is acknowledged and dropped,
-; so the music slows down instead of the stack running over the program.
-dos_isr_max_depth equ 6
+global dos_isr_pending
+global dos_isr_deferred
+global dos_eoi_sent
+global dos_chain_target
 
 section .text.entry progbits alloc exec nowrite align=1
 
@@ -165,14 +157,33 @@ enter_flat_real_mode:
     popf
     ret
 
-; The interrupt entry that far_address_of hands out. Saves every register,
-; loads DS = ES = the program's segment, switches to the interrupt stack at
-; the outermost level only (the handler re-enables interrupts, so it nests),
-; and calls the C++ handler. Afterwards it either returns with iret, or, when
-; the handler asked for a chaining jump at this level, jumps to that far
-; address with the interrupt's frame still in place, all registers as they
-; were when the interrupt came.
+; The interrupt entry that far_address_of hands out (the timer's, 1 kHz).
+;
+; The system's handler acknowledges the controller and re-enables interrupts
+; at once, so the next timer interrupt can come while it still runs. Handed to
+; the handler nested, such an interrupt ran the player's phases in the middle
+; of a tick or of phase 5 (which counts ms_since_tick through 4 again), each
+; of those again longer than a millisecond on a slow machine: the nesting
+; deepened without end until the interrupt stack ran over the foreground's
+; and the program's data (DOSBox at 3000 cycles, QEMU at 2 million
+; instructions a second). So the handler never nests: an interrupt that comes
+; while it runs is only acknowledged (the controller must hear it at once, or
+; the timer's next interrupts are lost) and counted, and the outermost level
+; runs the handler once more for each counted one before it returns. The
+; music's interrupts all run, in order, a little late; the foreground gets
+; what time is left. The handler's own acknowledgement in such a late run is
+; dropped by out8, so the controller hears one per interrupt.
+;
+; The outermost level saves every register, loads DS = ES = the program's
+; segment, switches to the interrupt stack and calls the C++ handler. When the
+; last run asked for the chaining jump, it jumps to that far address with the
+; interrupt's frame still in place and all registers as they were when the
+; interrupt came; an earlier run's chain target is called as an interrupt
+; would reach it (pushf, far call; it returns with iret).
 dos_interrupt_entry:
+    cmp word [cs:dos_isr_depth], 0
+    jne .count_only
+    mov word [cs:dos_isr_depth], 1
     pushad
     push ds
     push es
@@ -182,62 +193,59 @@ dos_interrupt_entry:
     mov ds, ax
     mov es, ax
     cld
-    inc word [dos_isr_depth]
-    mov ax, [dos_isr_depth]
-    cmp ax, dos_isr_max_depth
-    ja .overloaded
-    cmp ax, [dos_isr_depth_peak]
-    jbe .peak_kept
-    mov [dos_isr_depth_peak], ax
-.peak_kept:
-    cmp ax, 1
-    jne .on_stack
     mov [interrupted_esp], esp
     mov [interrupted_ss], ss
-    mov ax, cs
     mov ss, ax
     mov esp, isr_stack_top
-.on_stack:
+.run:
     call dword dos_interrupt_body
     cli
-    ; This level's chain target, taken and cleared.
-    mov bx, [dos_isr_depth]
-    cmp bx, dos_chain_levels
-    jb .level_ok
-    mov bx, dos_chain_levels
-.level_ok:
-    shl bx, 2
-    mov eax, [dos_chain_targets + bx - 4]
-    mov dword [dos_chain_targets + bx - 4], 0
-    mov [cs:chain_jump], eax
-    dec word [dos_isr_depth]
-    jnz .stack_kept
-    lss esp, [interrupted_esp]
-.stack_kept:
+    mov eax, [dos_chain_target]
     test eax, eax
-    pop gs
-    pop fs
-    pop es
-    pop ds
-    popad                    ; flags are kept: the test's zero flag decides
-    jnz .chain
-    iret
-.chain:
-    ; Interrupts stay disabled from the cli above to the jump, so the one
-    ; slot cannot be overwritten by a nested level.
-    jmp far [cs:chain_jump]
-.overloaded:
-    ; Still on the interrupt stack (this is no outermost level), interrupts
-    ; disabled: the end of interrupt the handler would have sent, and back.
-    inc dword [dos_isr_dropped]
-    dec word [dos_isr_depth]
-    mov al, 0x20
-    out 0x20, al
+    jz .chain_done
+    mov dword [dos_chain_target], 0
+    cmp word [dos_isr_pending], 0
+    je .leave_by_chain
+    mov [chain_jump], eax
+    pushf
+    call far [chain_jump]
+    cli
+.chain_done:
+    cmp word [dos_isr_pending], 0
+    je .leave
+    dec word [dos_isr_pending]
+    mov byte [dos_eoi_sent], 1
+    jmp .run
+.leave:
+    lss esp, [interrupted_esp]
+    mov word [dos_isr_depth], 0
     pop gs
     pop fs
     pop es
     pop ds
     popad
+    iret
+.leave_by_chain:
+    ; Interrupts stay disabled from the cli above to the jump, so the one
+    ; slot cannot be overwritten by another interrupt.
+    mov [chain_jump], eax
+    lss esp, [interrupted_esp]
+    mov word [dos_isr_depth], 0
+    pop gs
+    pop fs
+    pop es
+    pop ds
+    popad
+    jmp far [cs:chain_jump]
+
+.count_only:
+    ; Interrupts stay disabled here (an interrupt gate cleared IF).
+    push ax
+    mov al, 0x20             ; non-specific end of interrupt
+    out 0x20, al
+    pop ax
+    inc word [cs:dos_isr_pending]
+    add dword [cs:dos_isr_deferred], 1
     iret
 
 section .data progbits alloc write noexec align=4
@@ -259,14 +267,16 @@ message_v86: db "GF1TORUS needs real mode: remove EMM386 or other V86 monitors."
 
 section .bss nobits alloc write noexec align=4
 dos_prefix_segment: resw 1
-dos_isr_depth: resw 1
-dos_isr_depth_peak: resw 1
+dos_isr_depth: resw 1           ; 1 while the handler runs, else 0
 resw 1
+dos_isr_pending: resw 1         ; interrupts counted, not yet run
+dos_eoi_sent: resb 1            ; this run's end of interrupt went out already
+resb 1
+dos_isr_deferred: resd 1        ; interrupts run late, in all
 interrupted_esp: resd 1
 interrupted_ss: resw 1
 resw 1
 chain_jump: resd 1
-dos_isr_dropped: resd 1
-dos_chain_targets: resd dos_chain_levels
+dos_chain_target: resd 1        ; where the run asked to chain, or 0
 
 section .note.GNU-stack noalloc noexec nowrite progbits
