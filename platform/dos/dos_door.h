@@ -51,4 +51,29 @@ inline bool report_keystroke_check() { return false; }
 inline void report_exit() {}
 #endif
 
+// The measuring build for QEMU (DOS_PROFILE, frame_profile.cpp): the
+// handler's calls and port accesses, counted.
+struct ProfileCounts {
+  uint32_t port_accesses = 0;
+  uint32_t settling_reads = 0;  // reads of the card's base port
+  uint32_t handler_calls = 0;
+  uint32_t handler_instructions = 0;
+  uint32_t slowest_call = 0;
+  uint32_t calls_of_kind[2] = {};  // only the end of interrupt; card traffic
+  uint32_t instructions_of_kind[2] = {};
+  uint32_t accesses_of_kind[2] = {};
+  uint32_t settling_of_kind[2] = {};
+};
+#ifdef DOS_PROFILE
+extern ProfileCounts profile;
+void profile_handler_call(void (*handler)());
+[[noreturn]] void profile_main();
+inline void profile_port_access(uint16_t port, bool read) {
+  ++profile.port_accesses;
+  if (read && port == card_port) ++profile.settling_reads;
+}
+#else
+inline void profile_port_access(uint16_t, bool) {}
+#endif
+
 }  // namespace dos

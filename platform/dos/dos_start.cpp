@@ -22,6 +22,9 @@ uint16_t program_stack_paragraphs() { return 0; }
 
 extern "C" [[noreturn]] void dos_main() {
   dos::tell_if_no_card();
+#ifdef DOS_PROFILE
+  dos::profile_main();
+#endif
   program_main();
   platform::dos_terminate(0);  // program_main ends through DOS: not reached
   __builtin_unreachable();

@@ -12,7 +12,11 @@ platform::InterruptHandler installed_handler = nullptr;
 }  // namespace
 
 extern "C" void dos_interrupt_body() {
+#ifdef DOS_PROFILE
+  dos::profile_handler_call(installed_handler);
+#else
   installed_handler();
+#endif
   dos::report_interrupt();
 }
 

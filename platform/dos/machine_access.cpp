@@ -43,17 +43,23 @@ void out8(uint16_t port, uint8_t value) {
     dos_eoi_sent = 0;
     return;
   }
+  dos::profile_port_access(port, false);
   asm volatile("outb %0, %1" : : "a"(value), "Nd"(port) : "memory");
 }
-void out16(uint16_t port, uint16_t value) { asm volatile("outw %0, %1" : : "a"(value), "Nd"(port) : "memory"); }
+void out16(uint16_t port, uint16_t value) {
+  dos::profile_port_access(port, false);
+  asm volatile("outw %0, %1" : : "a"(value), "Nd"(port) : "memory");
+}
 
 uint8_t in8(uint16_t port) {
+  dos::profile_port_access(port, true);
   uint8_t value;
   asm volatile("inb %1, %0" : "=a"(value) : "Nd"(port) : "memory");
   return value;
 }
 
 uint16_t in16(uint16_t port) {
+  dos::profile_port_access(port, true);
   uint16_t value;
   asm volatile("inw %1, %0" : "=a"(value) : "Nd"(port) : "memory");
   return value;
