@@ -118,7 +118,8 @@ std::string QemuRun::describe() const {
 std::vector<std::string> qemu_arguments(const QemuOptions& options, const std::filesystem::path& folder) {
   std::vector<std::string> args = {
       QEMU_BINARY, "-display", "none", "-no-reboot", "-nic", "none", "-serial", "none", "-parallel", "none",
-      "-m", "16", "-icount", "shift=5,align=off,sleep=off", "-rtc", "clock=vm,base=2000-01-01T00:00:00",
+      "-m", "16", "-icount", "shift=" + std::to_string(options.icount_shift) + ",align=off,sleep=off", "-rtc",
+      "clock=vm,base=2000-01-01T00:00:00",
       "-drive", "file=" + options.image.string() + ",format=raw,if=floppy,readonly=on", "-boot", "a",
       "-debugcon", "file:" + (folder / "console.txt").string(), "-device", "isa-debug-exit,iobase=0xf4,iosize=4"};
   if (options.gus_port) {

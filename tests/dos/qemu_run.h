@@ -26,6 +26,9 @@ struct QemuOptions {
   std::vector<std::string> keys;
   std::string keys_after_text = "load=";
   uint32_t keys_after_ticks = 0;
+  // The guest runs 10^9 / 2^shift instructions per emulated second (see
+  // qemu_run.cpp); 8 or 9 is a machine slower than the program's handler.
+  int icount_shift = 5;
   // QEMU is killed after this much wall time.
   std::chrono::milliseconds timeout{60'000};
 };
