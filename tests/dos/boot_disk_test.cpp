@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tests/dos/qemu_run.h"
@@ -20,6 +21,19 @@ QemuRun boot(const std::string& stem, QemuOptions options = {}) {
   if (options.timeout == QemuOptions{}.timeout) options.timeout = std::chrono::seconds(20);
   return run_qemu(options, stem);
 }
+
+// Each test's runs leave their folder only when it fails.
+class BootDisk : public ::testing::Test {
+ protected:
+  QemuRun boot(const std::string& stem, QemuOptions options = {}) {
+    QemuRun run = ::boot(stem, std::move(options));
+    folders_.push_back(std::make_unique<dos_test::RemovedIfPassed>(run.folder));
+    return run;
+  }
+
+ private:
+  std::vector<std::unique_ptr<dos_test::RemovedIfPassed>> folders_;
+};
 
 // The test programs report 16-bit values in hex.
 long hex(const QemuRun& run, const std::string& name) {
@@ -38,7 +52,7 @@ void expect_exit(const QemuRun& run, int code) {
   EXPECT_EQ(run.status, dos_test::qemu_status_for_exit_code(code)) << run.describe();
 }
 
-TEST(BootDisk, ComStartsWithItsPspEnvironmentAndAllMemory) {
+TEST_F(BootDisk, ComStartsWithItsPspEnvironmentAndAllMemory) {
   const QemuRun run = boot("memory");
   expect_exit(run, 42);
   ASSERT_FALSE(run.lines.empty());
@@ -65,7 +79,7 @@ struct DosCall {
   long ax, bx, carry;
 };
 
-TEST(BootDisk, MemoryServicesFollowDosRules) {
+TEST_F(BootDisk, MemoryServicesFollowDosRules) {
   const QemuRun run = boot("memory");
   expect_exit(run, 42);
   const long p = hex(run, "psp"), top = hex(run, "top");
@@ -109,7 +123,7 @@ TEST(BootDisk, MemoryServicesFollowDosRules) {
   EXPECT_EQ(run.values.count("after_exit"), 0u) << "AH=4Ch does not return";
 }
 
-TEST(BootDisk, ExeBeyond64KiBIsRelocatedAndStartsWhereItsHeaderSays) {
+TEST_F(BootDisk, ExeBeyond64KiBIsRelocatedAndStartsWhereItsHeaderSays) {
   const QemuRun run = boot("bigexe");
   expect_exit(run, 3);
   EXPECT_EQ(run.values.at("load"), "exe");
@@ -127,20 +141,20 @@ TEST(BootDisk, ExeBeyond64KiBIsRelocatedAndStartsWhereItsHeaderSays) {
   EXPECT_EQ(run.values.at("far"), "printed");
 }
 
-TEST(BootDisk, ComEndingWithRetExitsWithCodeZero) {
+TEST_F(BootDisk, ComEndingWithRetExitsWithCodeZero) {
   const QemuRun run = boot("ret");
   expect_exit(run, 0);
   EXPECT_EQ(run.values.at("hello"), "dos");
 }
 
-TEST(BootDisk, ProgramTooLargeForItsSegmentIsRefused) {
+TEST_F(BootDisk, ProgramTooLargeForItsSegmentIsRefused) {
   const QemuRun run = boot("toobig");
   expect_exit(run, 255);
   EXPECT_EQ(run.values.count("load"), 0u);
   EXPECT_EQ(run.values.at("dos_error"), "the program does not fit in memory");
 }
 
-TEST(BootDisk, KeySentThroughTheMonitorReachesTheBios) {
+TEST_F(BootDisk, KeySentThroughTheMonitorReachesTheBios) {
   QemuOptions options;
   options.keys = {"a"};
   options.keys_after_text = "ready=";
@@ -152,7 +166,7 @@ TEST(BootDisk, KeySentThroughTheMonitorReachesTheBios) {
   EXPECT_GE(hex(run, "ticks_after") - hex(run, "ticks_before"), 5) << "the BIOS's timer handler runs";
 }
 
-TEST(BootDisk, RunThatNeverEndsIsStoppedAtItsTimeout) {
+TEST_F(BootDisk, RunThatNeverEndsIsStoppedAtItsTimeout) {
   QemuOptions options;
   options.timeout = std::chrono::seconds(3);
   const auto start = std::chrono::steady_clock::now();

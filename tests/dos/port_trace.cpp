@@ -173,4 +173,27 @@ std::vector<std::string> comparable_lines(const std::vector<PortAccess>& accesse
   return lines;
 }
 
+std::vector<std::string> exit_lines(const std::vector<PortAccess>& accesses, uint16_t card_base) {
+  size_t control = accesses.size();
+  for (size_t i = accesses.size(); i-- > 0;) {
+    if (accesses[i].write && accesses[i].port == 0x43) {
+      control = i;
+      break;
+    }
+  }
+  size_t start = control;
+  while (start < accesses.size() && start-- > 0) {
+    if (accesses[start].write && accesses[start].port == card_base) break;
+  }
+  if (control == accesses.size() || start >= accesses.size()) return {};
+  std::vector<std::string> lines;
+  for (size_t i = start; i < accesses.size(); ++i) {
+    PortAccess a = accesses[i];
+    if (!a.write) a.value = 0;  // what a card answers is the card's
+    const std::string line = design_form(a);
+    lines.push_back(line.substr(line.find(' ') + 1));
+  }
+  return lines;
+}
+
 }  // namespace dos_test

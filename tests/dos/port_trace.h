@@ -39,4 +39,10 @@ std::vector<std::string> comparable_lines(const std::vector<PortAccess>& accesse
 
 std::string design_form(const PortAccess& access);
 
+// The program's exit as the card and the timer see it: from the card's
+// output switched off (the last write of base+0, before the timer's last
+// control word) to the end, without interrupt counts (the exit comes when
+// the key does). Empty if the trace has no such part.
+std::vector<std::string> exit_lines(const std::vector<PortAccess>& accesses, uint16_t card_base);
+
 }  // namespace dos_test

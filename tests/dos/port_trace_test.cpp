@@ -78,4 +78,15 @@ TEST(PortTraceRule, OnlyTheTimerAndTheCardsTwoPortRangesAreKept) {
   EXPECT_EQ(ports, (std::vector<uint16_t>{0x40, 0x43, base, base + 0xF, base + 0x100, base + 0x10F}));
 }
 
+TEST(PortTraceRule, ExitRunsFromTheOutputSwitchedOffToTheEnd) {
+  const std::vector<PortAccess> t = {out8(9, base, 0x03),        out8(9, 0x43, 0x36),  out8(9, 0x40, 0xA9),
+                                     out8(9, base + 0x103, 0x00), out8(40, base, 0x03), in16(40, base + 0x104, 7),
+                                     out8(40, 0x43, 0x36),        out8(40, 0x40, 0x00), out8(40, 0x40, 0x00),
+                                     out8(40, base + 0x102, 0x13)};
+  EXPECT_EQ(dos_test::exit_lines(t, base),
+            (std::vector<std::string>{"o8 0210 03", "i16 0314 0000", "o8 0043 36", "o8 0040 00", "o8 0040 00",
+                                      "o8 0312 13"}));
+  EXPECT_TRUE(dos_test::exit_lines({out8(0, base + 0x103, 1)}, base).empty());
+}
+
 }  // namespace

@@ -76,6 +76,7 @@ TEST(DosProgram, PlaysUntilAKeyInStepWithTheEmulatedPc) {
   options.keys_after_ticks = key_after_ticks;
   const QemuRun run = run_program(dos_programs::report, options, "report");
   const std::filesystem::path reference = capture("report", capture_seconds, "--trace-ports --no-frames");
+  const dos_test::RemovedIfPassed cleanup_run(run.folder), cleanup_reference(reference);
 
   {
     SCOPED_TRACE("a key returns it to DOS with exit code 0");
@@ -131,6 +132,13 @@ TEST(DosProgram, PlaysUntilAKeyInStepWithTheEmulatedPc) {
                                << (first < b.size() ? a[first] : "") << ", emulated PC "
                                << (first < b.size() ? b[first] : "");
     std::printf("port accesses compared: %zu\n", b.size());
+
+    // The exit, whenever the key came: output off, the timer's rate back,
+    // every voice silenced, as on the emulated PC.
+    const std::vector<std::string> qemu_exit = dos_test::exit_lines(qemu, card_port);
+    const std::vector<std::string> pc_exit = dos_test::exit_lines(pc_all, card_port);
+    EXPECT_GT(pc_exit.size(), 3u);
+    EXPECT_EQ(qemu_exit, pc_exit);
   }
 }
 
@@ -145,6 +153,7 @@ TEST_P(DosProgramStops, WithTheFrameOfTheEmulatedPcAtThatIteration) {
   QemuOptions options;
   options.gus_port = card_port;
   const QemuRun run = run_program(GetParam().program, options, GetParam().name);
+  const dos_test::RemovedIfPassed cleanup_run(run.folder);
   expect_returned_to_dos(run);
   EXPECT_EQ(run.number("frames"), static_cast<long>(dos_programs::stop_frame));
   expect_stacks_below_their_sizes(run);
@@ -152,6 +161,7 @@ TEST_P(DosProgramStops, WithTheFrameOfTheEmulatedPcAtThatIteration) {
 
   const double seconds = dos_programs::stop_frame / 70.0 + 0.5;
   const std::filesystem::path reference = capture(GetParam().name, seconds, "");
+  const dos_test::RemovedIfPassed cleanup_reference(reference);
   char frame[32];
   std::snprintf(frame, sizeof(frame), "frames/%06u.png", dos_programs::stop_frame);
   int width = 0, height = 0;
@@ -186,6 +196,7 @@ TEST_P(DosProgramRefuses, WithItsLineBeforeTouchingTheCardOrTheTimer) {
   options.gus_port = card_port;
   options.trace_ports = true;
   const QemuRun run = run_program(GetParam().program, options, GetParam().name);
+  const dos_test::RemovedIfPassed cleanup_run(run.folder);
   EXPECT_FALSE(run.timed_out) << run.describe();
   ASSERT_TRUE(run.exit_code.has_value()) << run.describe();
   EXPECT_EQ(*run.exit_code, static_cast<int>(GetParam().exit_code));
@@ -221,6 +232,7 @@ TEST_P(DosProgramCardPort, PlaysWhereTheCardIsOrSaysItIsNotThere) {
   options.keys = {"spc"};
   options.keys_after_ticks = 60;  // past the notice's three seconds
   const QemuRun run = run_program(GetParam().program, options, GetParam().name);
+  const dos_test::RemovedIfPassed cleanup_run(run.folder);
   expect_returned_to_dos(run);
   const bool notice = run.console.find("No UltraSound answers at port 210h") != std::string::npos;
   const test::Wav wav = test::read_wav(run.wav());

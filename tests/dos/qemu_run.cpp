@@ -85,6 +85,11 @@ std::string monitor_path() {
 
 }  // namespace
 
+RemovedIfPassed::~RemovedIfPassed() {
+  std::error_code error;
+  if (!folder_.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(folder_, error);
+}
+
 long QemuRun::number(const std::string& name) const {
   const auto it = values.find(name);
   if (it == values.end()) {

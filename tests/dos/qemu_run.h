@@ -56,6 +56,20 @@ struct QemuRun {
   std::string describe() const;
 };
 
+// Removes a run's folder when the test ends without a failure (a trace is
+// tens of megabytes); a failed test's folder stays for a look, its path in
+// the failure messages.
+class RemovedIfPassed {
+ public:
+  explicit RemovedIfPassed(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  RemovedIfPassed(const RemovedIfPassed&) = delete;
+  RemovedIfPassed& operator=(const RemovedIfPassed&) = delete;
+  ~RemovedIfPassed();
+
+ private:
+  std::filesystem::path folder_;
+};
+
 // isa-debug-exit ends QEMU with status (code << 1) | 1, taken modulo 256.
 constexpr int qemu_status_for_exit_code(int code) { return ((code << 1) | 1) & 0xFF; }
 
