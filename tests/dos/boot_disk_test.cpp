@@ -168,7 +168,7 @@ TEST_F(BootDisk, KeySentThroughTheMonitorReachesTheBios) {
 
 TEST_F(BootDisk, RunThatNeverEndsIsStoppedAtItsTimeout) {
   QemuOptions options;
-  options.timeout = std::chrono::seconds(3);
+  options.timeout = std::chrono::milliseconds(1500);
   const auto start = std::chrono::steady_clock::now();
   const QemuRun run = boot("hang", options);
   EXPECT_TRUE(run.timed_out);
