@@ -5,11 +5,11 @@
 #include <emscripten.h>
 
 #include <string>
-#include <vector>
 
 #include "driver/program.h"
 #include "host/capture_clock.h"
 #include "host/emulated_pc.h"
+#include "host/frame_pixels.h"
 #include "host/port_trace.h"
 #include "pc/machine_fault.h"
 
@@ -57,11 +57,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int
   if (trace_ports) machine.bus().set_observer(&trace);
 
   host::CaptureClock clock(machine, seconds, fps);
-  std::vector<uint8_t> picture(pc::vga_frame_bytes + 256 * 3);
+  host::IndexedFrame picture;
   pc.door.set_keystroke_hook([&] {
     // The frame just shown is iteration clock.frame() + 1, as in capture mode.
-    machine.vga().to_indexed(picture.data(), picture.data() + pc::vga_frame_bytes);
-    capture_frame(static_cast<double>(clock.frame() + 1), picture.data(), picture.data() + pc::vga_frame_bytes);
+    machine.vga().to_indexed(picture.indices.data(), picture.palette_rgb.data());
+    capture_frame(static_cast<double>(clock.frame() + 1), picture.indices.data(), picture.palette_rgb.data());
     clock.step();
     trace.flush();
     if (clock.at_end()) clock.press_end_key();

@@ -13,6 +13,7 @@
 
 #include "driver/program.h"
 #include "host/emulated_pc.h"
+#include "host/frame_pixels.h"
 #include "host/key_table.h"
 #include "host/sound_steps.h"
 #include "pc/machine_fault.h"
@@ -57,6 +58,7 @@ struct PageSession {
   uint64_t frame = 0;
   double next_frame_ms = 0;
   bool running = false;
+  host::IndexedFrame indexed;
   std::vector<uint8_t> rgba = std::vector<uint8_t>(pc::vga_frame_bytes * 4);
 
   // Runs the machine until its output is `lead_frames` ahead of what has
@@ -77,15 +79,7 @@ struct PageSession {
       page_open_audio(host::sound_rate_hz(machine));
       next_frame_ms = emscripten_get_now();
     }
-    uint8_t* out = rgba.data();
-    std::vector<uint8_t> rgb(pc::vga_frame_bytes * 3);
-    machine.vga().to_rgb(rgb.data());
-    for (size_t i = 0; i < pc::vga_frame_bytes; ++i) {
-      out[i * 4 + 0] = rgb[i * 3 + 0];
-      out[i * 4 + 1] = rgb[i * 3 + 1];
-      out[i * 4 + 2] = rgb[i * 3 + 2];
-      out[i * 4 + 3] = 0xFF;
-    }
+    host::vga_to_rgba(machine.vga(), indexed, rgba.data());
     page_show_frame(static_cast<double>(frame), rgba.data());
     run_to_lead();
     const double now = emscripten_get_now();

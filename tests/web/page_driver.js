@@ -7,6 +7,9 @@
 //   play STOP_AT SECONDS  canvas at iteration STOP_AT into OUT_DIR/canvas.rgba;
 //                         played frames and underruns over SECONDS; then Esc
 //   starve SECONDS        the worklet starved (starve=1) for SECONDS
+//   look SECONDS          plays SECONDS, then a screenshot into OUT_DIR/page.png
+//   hide SECONDS          plays, hides the tab behind another for SECONDS, shows it
+//                         again: frames, played frames and underruns around it
 //   speed SECONDS         a fresh module's capture of SECONDS emulated seconds
 //                         in the page (no click): its run time
 'use strict';
@@ -161,6 +164,44 @@ async function starve(page, seconds) {
   console.log('played_frames=' + await page.evaluate('window.demo.played'));
 }
 
+async function look(page, seconds) {
+  await page.until('window.demo.played > 0', 10000, 'the worklet to play');
+  await sleep(seconds * 1000);
+  const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+  fs.writeFileSync(path.join(outDir, 'page.png'), Buffer.from(shot.data, 'base64'));
+  console.log('underruns=' + await page.evaluate('window.demo.underruns'));
+  console.log('frame=' + await page.evaluate('window.demo.frame'));
+}
+
+async function hide(page, seconds) {
+  await page.until('window.demo.played > 0', 10000, 'the worklet to play');
+  await sleep(2000);
+  const state = '({ t: performance.now(), frame: demo.frame, played: demo.played, underruns: demo.underruns, ' +
+                'visibility: document.visibilityState })';
+  const before = await page.evaluate(state);
+  const other = await page.send('Target.createTarget', { url: 'about:blank' });
+  await page.send('Target.activateTarget', { targetId: other.targetId });
+  await sleep(500);
+  const hidden = await page.evaluate(state);
+  await sleep(seconds * 1000);
+  const late = await page.evaluate(state);
+  await page.send('Target.closeTarget', { targetId: other.targetId });
+  await page.send('Page.bringToFront');
+  await sleep(1000);
+  const back = await page.evaluate(state);
+  // A page the browser froze (as it may freeze a hidden one) and let go again.
+  await page.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await sleep(seconds * 1000);
+  await page.send('Page.setWebLifecycleState', { state: 'active' });
+  const thawed = await page.evaluate(state);
+  await sleep(200);
+  const thawed200 = await page.evaluate(state);
+  await sleep(1000);
+  const thawed1200 = await page.evaluate(state);
+  for (const [name, value] of Object.entries({ before, hidden, late, back, thawed, thawed200, thawed1200 }))
+    console.log(name + '=' + JSON.stringify(value));
+}
+
 async function speed(page, seconds) {
   const ms = await page.evaluate(`createDemo({ onCaptureFrame() {}, onCaptureAudio() {}, onCaptureTrace() {},
                                                onCaptureFault() {} }).then((m) => {
@@ -181,9 +222,12 @@ async function main() {
   try {
     const socket = await pageSocket(endpoint);
     const page = devtools(socket);
-    const query = (scenario === 'starve' ? '?starve=1' : '?stopat=' + Number(args[0])) + (process.env.PAGE_QUERY || '');
+    const query = (scenario === 'starve' ? '?starve=1' : scenario === 'play' ? '?stopat=' + Number(args[0]) : '?') +
+                  (process.env.PAGE_QUERY || '');
     const begin = Date.now();
-    await page.send('Page.navigate', { url: 'http://127.0.0.1:' + server.address().port + '/index.html' + query });
+    // PAGE_URL: a page served elsewhere (as a user serves it) instead of ours.
+    const base = process.env.PAGE_URL || 'http://127.0.0.1:' + server.address().port + '/index.html';
+    await page.send('Page.navigate', { url: base + query });
     await page.until('window.demo && window.demo.state === "ready"', 20000, 'the page to load');
     console.log('ready_ms=' + (Date.now() - begin));
     console.log('load_ms=' + (await page.evaluate('window.demo.loadMs')).toFixed(1));
@@ -196,6 +240,8 @@ async function main() {
     await page.until('window.demo.state === "running" || window.demo.state === "exited"', 5000, 'the start');
     if (scenario === 'play') await play(page, query, Number(args[0]), Number(args[1]));
     else if (scenario === 'starve') await starve(page, Number(args[0]));
+    else if (scenario === 'look') await look(page, Number(args[0]));
+    else if (scenario === 'hide') await hide(page, Number(args[0]));
     else throw new Error('unknown scenario ' + scenario);
     socket.close();
   } catch (error) {
