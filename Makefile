@@ -18,7 +18,7 @@ CMAKE_FLAGS ?=
 # maybe-uninitialized warnings are false alarms under the sanitizers.
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -D_GLIBCXX_ASSERTIONS -Wno-maybe-uninitialized
 TSAN_FLAGS = -fsanitize=thread
-SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF -DDEMO_DOS=OFF $(CMAKE_FLAGS)
+SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF -DDEMO_DOS=OFF -DDEMO_CARRIED_COMPARISON=OFF $(CMAKE_FLAGS)
 
 .PHONY: run test test-plain test-asan test-tsan build deps test-deps dos-deps dos web-deps web bench clean
 

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/program_run.h"
+
 namespace host {
 
 ParsedOptions parse_options(int argc, char** argv) {
@@ -15,8 +17,21 @@ ParsedOptions parse_options(int argc, char** argv) {
       "device needed) and writes DIR/frames/NNNNNN.png (one per frame-loop iteration, from 000001),\n"
       "DIR/audio.wav (the card's stereo output at its own rate), DIR/ports.log with --trace-ports\n"
       "(one line per port access: <interrupts so far> <o|i><8|16> <port> <value>), and one video\n"
-      "file with --video (through ffmpeg). After S seconds of emulated time a key is pressed.\n"
-      "The exit code is the program's DOS return code."};
+      "file with --video (through ffmpeg). After S seconds of emulated time a key is pressed.\n\n"
+      "MODULE: a module file (4, 6 or 8 channels, 15 or 31 samples, at most 65,535 bytes) played\n"
+      "instead of the built-in song; in the window, a module file dropped on it plays next. Refused\n"
+      "before anything else happens, with one line: a file that cannot be read; one over 65,535\n"
+      "bytes; S3M, XM and IT files and tags of more than 8 channels; a file shorter than its header,\n"
+      "patterns and samples need; an untagged file whose 15-sample reading is implausible (song\n"
+      "length 0 or above 128, an order entry of 128 or more, a sample volume above 64).\n\n"
+      "Exit codes:\n"
+      "  0      the program ended after a key (or the window closed, or the capture's time ran out)\n"
+      "  1      the host could not do what was asked (a module refused or unreadable, a file that\n"
+      "         could not be written, ffmpeg failed, the emulated machine stopped)\n"
+      "  2      usage: bad options, or no display for the window\n"
+      "  3+     the program's own DOS return code: 3 = no memory for the module's patterns or for\n"
+      "         its sample upload (the module loads but cannot be placed)\n"
+      "  128+N  ended by signal N (130 for Ctrl+C, 143 for SIGTERM)"};
   app.add_option("--fps", o.fps, "Frame-loop pace in frames per second (default 70, mode 13h's refresh; 0 = unpaced)")
       ->check(CLI::Range(0, 10000));
   auto* capture = app.add_option("--capture", o.capture_dir, "Capture mode: write frames, audio and trace into DIR");
@@ -28,17 +43,18 @@ ParsedOptions parse_options(int argc, char** argv) {
   app.add_option("--video", o.video, "Capture: also write one video file of the whole capture, with its audio (needs ffmpeg)")
       ->needs(capture);
   app.add_flag("--fullscreen", o.fullscreen, "Windowed: start in full screen");
+  app.add_option("MODULE", o.module, "A module file to play instead of the built-in song");
   capture->needs(seconds);
   seconds->needs(capture);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // Help prints and succeeds; every usage error is exit code 2.
-    return {std::nullopt, app.exit(e) == 0 ? 0 : 2};
+    return {std::nullopt, app.exit(e) == 0 ? 0 : exit_code::usage};
   }
   if (o.capture_dir && o.fps == 0) {
     std::fprintf(stderr, "demo: --fps must be at least 1 in capture mode (time moves on by 1/fps per frame)\n");
-    return {std::nullopt, 2};
+    return {std::nullopt, exit_code::usage};
   }
   return {o, 0};
 }

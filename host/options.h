@@ -14,6 +14,7 @@ struct Options {
   bool no_frames = false;
   std::optional<std::string> video;
   bool fullscreen = false;
+  std::optional<std::string> module;  // a module file to play instead of the carried one
 };
 
 // Parses argv. Returns the options, or an exit code when the program should

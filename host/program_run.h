@@ -8,10 +8,14 @@
 
 namespace host {
 
+// The process's exit codes (--help and the README list them): 0 after a key;
+// 1 the host could not do what was asked; 2 usage; 3 and up the program's own
+// DOS return code; 128 + N a signal.
 namespace exit_code {
-constexpr int host_failure = 1;   // the host could not do what was asked
-constexpr int usage = 2;          // bad options
-constexpr int machine_fault = 70; // the emulated machine met what it cannot do
+constexpr int key = 0;
+constexpr int host_failure = 1;  // also when the emulated machine stopped with a fault
+constexpr int usage = 2;         // bad options, or no display for the window
+constexpr int signal_base = 128;
 }  // namespace exit_code
 
 // Runs program_main() to its end. Returns the reason when the machine stopped
@@ -19,10 +23,10 @@ constexpr int machine_fault = 70; // the emulated machine met what it cannot do
 std::string run_program();
 
 // The exit code of a run: after a machine fault (`fault`), or a failure of
-// the host's own (`host_failure`, e.g. a file it could not write), that, with
-// its line on stderr; after a signal 128 + its number; otherwise the program's
-// DOS return code (a program that returned without terminating through DOS is
-// a host failure).
+// the host's own (`host_failure`, e.g. a file it could not write), 1 with its
+// line on stderr; after a signal 128 + its number; otherwise the program's
+// DOS return code, with a line naming what a code other than 0 means (a
+// program that returned without terminating through DOS is a host failure).
 int exit_code_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure);
 
 }  // namespace host

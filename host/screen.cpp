@@ -88,6 +88,8 @@ void Screen::show(const uint8_t* rgb) {
   sdl.SDL_RenderPresent(renderer_);
 }
 
+void Screen::set_title(const std::string& title) { sdl.SDL_SetWindowTitle(window_, title.c_str()); }
+
 void Screen::toggle_fullscreen() {
   const bool full = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

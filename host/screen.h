@@ -16,6 +16,7 @@ class Screen {
   bool open(bool fullscreen);
   ~Screen();
   const std::string& error() const { return error_; }
+  void set_title(const std::string& title);
   void show(const uint8_t* rgb);  // 320 x 200 RGB bytes
   void toggle_fullscreen();
   void resized() { upscaled_w_ = 0; }

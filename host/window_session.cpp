@@ -6,17 +6,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "host/audio_output.h"
 #include "host/emulated_pc.h"
 #include "host/keyboard.h"
+#include "host/module_file.h"
+#include "host/program_image.h"
 #include "host/program_run.h"
 #include "host/run_summary.h"
 #include "host/screen.h"
 #include "host/sdl_library.h"
 #include "host/stop_request.h"
+#include "module/module_image.h"
 
 namespace host {
 
@@ -25,14 +30,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int display_refresh_hz = 70;  // mode 13h
 constexpr int audio_buffer_frames = 256;
+constexpr auto notice_time = std::chrono::seconds(4);  // a refused drop's reason in the title
 
 // What the keystroke check does for the window: events in, picture out, pace.
 class WindowPump {
  public:
-  WindowPump(Screen& screen, pc::Machine& machine, int fps) : screen_(screen), machine_(machine), fps_(fps) {}
+  WindowPump(Screen& screen, pc::Machine& machine, int fps, std::string title)
+      : screen_(screen), machine_(machine), fps_(fps), title_(std::move(title)) {}
+
+  // A module dropped on the window that plays next, once the program has left.
+  std::optional<ModuleFile>& next_module() { return next_; }
 
   void operator()() {
     pump_events();
+    if (notice_until_ && Clock::now() >= *notice_until_) {
+      screen_.set_title(title_);
+      notice_until_.reset();
+    }
     if (stop_requested() && !stop_pressed_) {
       press(host_end_key);
       stop_pressed_ = true;
@@ -69,13 +83,35 @@ class WindowPump {
         if (const auto key = bios_key_for(event.key.keysym)) press(*key);
       } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         screen_.resized();
+      } else if (event.type == SDL_DROPFILE) {
+        const std::string path = event.drop.file ? event.drop.file : "";
+        sdl.SDL_free(event.drop.file);
+        dropped(path);
       }
     }
+  }
+
+  // A module that can play ends this run (the program leaves its own way);
+  // one that cannot leaves it playing, with the reason in the title.
+  void dropped(const std::string& path) {
+    if (next_) return;  // the first drop is already on its way
+    std::string error;
+    next_ = read_module_file(path, error);
+    if (next_) {
+      press(host_end_key);
+      return;
+    }
+    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    screen_.set_title("cannot play " + error);
+    notice_until_ = Clock::now() + notice_time;
   }
 
   Screen& screen_;
   pc::Machine& machine_;
   int fps_;
+  std::string title_;
+  std::optional<ModuleFile> next_;
+  std::optional<Clock::time_point> notice_until_;
   bool stop_pressed_ = false;
   std::vector<uint8_t> rgb_ = std::vector<uint8_t>(pc::vga_frame_bytes * 3);
   Clock::time_point next_show_ = Clock::now();
@@ -84,7 +120,10 @@ class WindowPump {
 
 }  // namespace
 
-int run_windowed(const Options& options) {
+std::string window_title(const std::string& playing) { return "gusdemo: " + playing; }
+
+int run_windowed(const Options& options, const std::string& playing,
+                 const std::function<void(pc::Machine&)>& on_power_on) {
   Screen screen;
   if (!screen.open(options.fullscreen)) {
     std::fprintf(stderr,
@@ -93,21 +132,36 @@ int run_windowed(const Options& options) {
                  screen.error().c_str());
     return exit_code::usage;
   }
-  auto pc = std::make_unique<EmulatedPc>();
-  AudioOutput audio(pc->machine);
-  if (!audio.start(audio_buffer_frames))
-    std::fprintf(stderr, "demo: warning: no audio device (%s); running silent\n", audio.error().c_str());
-  WindowPump pump(screen, pc->machine, options.fps);
-  RunSummary summary(std::getenv("DEMO_SUMMARY"), pc->machine, audio);
-  pc->door.set_keystroke_hook([&] {
-    pump();
-    summary.poll();
-  });
+  std::string title =
+      window_title(playing.empty() ? module_title(module_image.bytes.data(), module_image.image_size) : playing);
+  bool warned_silent = false;
+  for (;;) {
+    screen.set_title(title);
+    auto pc = std::make_unique<EmulatedPc>();
+    if (on_power_on) on_power_on(pc->machine);
+    AudioOutput audio(pc->machine);
+    if (!audio.start(audio_buffer_frames) && !warned_silent) {
+      std::fprintf(stderr, "demo: warning: no audio device (%s); running silent\n", audio.error().c_str());
+      warned_silent = true;
+    }
+    WindowPump pump(screen, pc->machine, options.fps, title);
+    RunSummary summary(std::getenv("DEMO_SUMMARY"), pc->machine, audio);
+    pc->door.set_keystroke_hook([&] {
+      pump();
+      summary.poll();
+    });
 
-  const std::string fault = run_program();
-  audio.stop();
-  summary.at_exit();
-  return exit_code_of_run(pc->machine, fault, {});
+    const std::string fault = run_program();
+    audio.stop();
+    summary.at_exit();
+    pc->door.set_keystroke_hook(nullptr);
+    std::optional<ModuleFile>& next = pump.next_module();
+    if (!next || !fault.empty() || stop_requested() || !pc->machine.dos().terminated())
+      return exit_code_of_run(pc->machine, fault, {});
+    // A fresh power-on, with the program loaded again around the new module.
+    load_program_image(&next->bytes);
+    title = window_title(next->title);
+  }
 }
 
 }  // namespace host

@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 
-#include "data/carried_module_size.h"  // carried_module_bytes, from the module file
+// carried_module_bytes, from the module file, and carried_module_capacity
+#include "data/carried_module_size.h"
 
+// Room for carried_module_capacity bytes, of which image_size are the module.
 struct ModuleImage {
   uint16_t read_pos = 0;  // the next module byte to read
   uint16_t image_size = carried_module_bytes;
-  std::array<uint8_t, carried_module_bytes> bytes = {};
+  std::array<uint8_t, carried_module_capacity> bytes = {};
 };
 
 extern ModuleImage module_image;

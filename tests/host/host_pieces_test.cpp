@@ -85,10 +85,17 @@ TEST(Options, DefaultsAndCapture) {
   EXPECT_TRUE(capture.options->no_frames);
 }
 
+TEST(Options, AModuleFileIsTheOneWordWithoutAnOption) {
+  const auto parsed = parse({"--capture", "out", "--seconds", "2", "song.mod"});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->module, "song.mod");
+  EXPECT_FALSE(parse({"--fps", "35"}).options->module);
+}
+
 TEST(Options, UsageErrorsAreExitCode2) {
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"--trace-ports"}, {"--capture", "x"}, {"--capture", "x", "--seconds", "-1"},
-        {"--fps", "-3"}, {"--capture", "x", "--seconds", "1", "--fps", "0"}, {"extra"}}) {
+        {"--fps", "-3"}, {"--capture", "x", "--seconds", "1", "--fps", "0"}, {"one.mod", "two.mod"}}) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     const auto parsed = parse(words);

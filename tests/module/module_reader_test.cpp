@@ -2,6 +2,7 @@
 // rewind, and reads that run past the module's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -32,8 +33,11 @@ TEST_F(CarriedImageTest, HoldsTheCarriedFileByteForByte) {
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(module_image.read_pos, 0);
   ASSERT_EQ(module_image.image_size, file.size());
-  ASSERT_EQ(module_image.bytes.size(), file.size());
+  // The room past the module (a native build has room for any module) is empty.
+  ASSERT_EQ(module_image.bytes.size(), carried_module_capacity);
+  ASSERT_GE(module_image.bytes.size(), file.size());
   EXPECT_TRUE(std::equal(file.begin(), file.end(), module_image.bytes.begin()));
+  EXPECT_TRUE(std::all_of(module_image.bytes.begin() + file.size(), module_image.bytes.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(ReaderTest, ReadsFollowEachOtherAndOpenDoesNotRewind) {

@@ -1,0 +1,20 @@
+// The program's initialised data as a fresh load from disk would give it:
+// every global record of the system at its initial value, and the image
+// carrying the built-in module or the bytes of a module file in its place.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+// Every mutable global record of the system back to its initial value, the
+// image's read position included (the image's bytes are left as they are).
+void reset_program_records();
+
+// reset_program_records(), and the image holding `module` (null: the module
+// the program carries) with image_size its length. The module must fit the
+// image (module_refusal() checks it).
+void load_program_image(const std::vector<uint8_t>* module);
+
+}  // namespace host
