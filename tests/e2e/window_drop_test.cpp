@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -79,22 +80,29 @@ class WindowDrop : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     host::load_program_image(nullptr);
-    window_ = std::thread([this] {
-      host::Options options;
-      exit_code_ = host::run_windowed(options, "", [this](pc::Machine& machine) {
-        auto recorder = std::make_unique<WriteRecorder>();
-        machine.bus().set_observer(recorder.get());
-        std::lock_guard guard(mutex_);
-        recorders_.push_back(std::move(recorder));
-      });
-    });
   }
   void TearDown() override {
-    if (window_.joinable()) {
-      push_quit();
-      window_.join();
-    }
+    host::quit_sdl();
     host::load_program_image(nullptr);
+  }
+
+  // The window on this thread (as in the program: SDL keeps what it needs of
+  // a thread until the thread ends), `script` beside it; the window is closed
+  // when the script is done.
+  int run(const std::function<void()>& script) {
+    std::thread beside([&] {
+      script();
+      push_quit();
+    });
+    host::Options options;
+    const int code = host::run_windowed(options, "", [this](pc::Machine& machine) {
+      auto recorder = std::make_unique<WriteRecorder>();
+      machine.bus().set_observer(recorder.get());
+      std::lock_guard guard(mutex_);
+      recorders_.push_back(std::move(recorder));
+    });
+    beside.join();
+    return code;
   }
 
   // Waits (at most 20 s) until the n-th machine's program has written to the
@@ -117,7 +125,10 @@ class WindowDrop : public ::testing::Test {
     return recorders_.size();
   }
 
-  static void push(SDL_Event& event) { ASSERT_EQ(host::sdl.SDL_PushEvent(&event), 1); }
+  static void push(SDL_Event& event) {
+    ASSERT_TRUE(host::sdl.SDL_PushEvent) << "the window never opened";
+    ASSERT_EQ(host::sdl.SDL_PushEvent(&event), 1);
+  }
   static void push_drop(const fs::path& file) {
     SDL_Event event{};
     event.type = SDL_DROPFILE;
@@ -130,22 +141,22 @@ class WindowDrop : public ::testing::Test {
     push(event);
   }
 
-  std::thread window_;
-  int exit_code_ = -1;
   std::mutex mutex_;
   std::vector<std::unique_ptr<WriteRecorder>> recorders_;
 };
 
 TEST_F(WindowDrop, LeavesThroughTheExitPathAndStartsTheNewModuleAfresh) {
   const std::vector<uint8_t> module = test::read_file(COMPARISON_MODULE);
-  WriteRecorder* first = playing(1);
+  WriteRecorder* first = nullptr;
+  WriteRecorder* second = nullptr;
+  EXPECT_EQ(run([&] {
+              if (!(first = playing(1))) return;
+              push_drop(COMPARISON_MODULE);
+              second = playing(2);
+            }),
+            0);
   ASSERT_TRUE(first) << "the first program did not get going";
-  push_drop(COMPARISON_MODULE);
-  WriteRecorder* second = playing(2);
   ASSERT_TRUE(second) << "no second machine played";
-  push_quit();
-  window_.join();
-  EXPECT_EQ(exit_code_, 0);
   EXPECT_EQ(machines(), 2u);
 
   // The first program restored the BIOS's rate (control word, then 0, 0) on
@@ -181,13 +192,15 @@ TEST_F(WindowDrop, AFileThatCannotPlayLeavesTheModulePlaying) {
     std::fputs("not a module at all", f);
     std::fclose(f);
   }
-  ASSERT_TRUE(playing(1));
-  push_drop(notes);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  bool played = false;
+  EXPECT_EQ(run([&] {
+              if (!(played = playing(1))) return;
+              push_drop(notes);
+              std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }),
+            0);
+  EXPECT_TRUE(played);
   EXPECT_EQ(machines(), 1u);
-  push_quit();
-  window_.join();
-  EXPECT_EQ(exit_code_, 0);
 }
 
 }  // namespace
