@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -83,6 +84,16 @@ TEST(DosProgram, PlaysUntilAKeyInStepWithTheEmulatedPc) {
     EXPECT_TRUE(run.keys_sent) << run.describe();
     expect_returned_to_dos(run);
     EXPECT_GT(run.number("frames"), 100);
+    // The screen it left: the torus's faces over the bands and the background.
+    ASSERT_EQ(run.vga.size(), 64000u) << run.describe();
+    std::array<size_t, 256> colours{};
+    for (uint8_t index : run.vga) ++colours[index];
+    EXPECT_GT(colours[119], 10'000u) << "the bands";
+    EXPECT_GT(colours[240], 10'000u) << "the background";
+    size_t faces = 0;
+    for (int i = 11; i <= 42; ++i) faces += colours[static_cast<size_t>(i)];
+    EXPECT_GT(faces, 1'000u) << "the torus";
+    EXPECT_EQ(colours[119] + colours[240] + faces, 64000u) << "nothing else";
   }
   {
     SCOPED_TRACE("the timer against the CMOS clock, and the BIOS's share of it");
@@ -239,6 +250,13 @@ TEST_P(DosProgramCardPort, PlaysWhereTheCardIsOrSaysItIsNotThere) {
   if (GetParam().sounds) {
     EXPECT_FALSE(notice);
     EXPECT_GT(peak(wav), 1000) << "silent";
+    // The same music as the emulated PC's at 0x210.
+    const std::filesystem::path reference = capture(GetParam().name, 3, "--no-frames");
+    const dos_test::RemovedIfPassed cleanup_reference(reference);
+    const dos_test::Alignment best =
+        dos_test::best_alignment(dos_test::loudness_envelope(wav),
+                                 dos_test::loudness_envelope(test::read_wav(reference / "audio.wav")), 2.0, 1.0);
+    EXPECT_GE(best.correlation, 0.4) << "best at an offset of " << best.offset_seconds << " s";
   } else {
     EXPECT_TRUE(notice) << run.console.substr(0, 300);
     EXPECT_LT(peak(wav), 100);
