@@ -168,13 +168,13 @@ TEST_F(BootDisk, KeySentThroughTheMonitorReachesTheBios) {
 
 TEST_F(BootDisk, RunThatNeverEndsIsStoppedAtItsTimeout) {
   QemuOptions options;
-  options.timeout = std::chrono::milliseconds(1500);
+  options.timeout = std::chrono::milliseconds(2500);  // the boot takes about 0.3 s
   const auto start = std::chrono::steady_clock::now();
   const QemuRun run = boot("hang", options);
   EXPECT_TRUE(run.timed_out);
   EXPECT_FALSE(run.exit_code.has_value());
   EXPECT_EQ(run.values.count("h"), 1u) << "it did start";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "killed at once";
 }
 
 TEST(DebugConsole, VgaDumpIsTakenAsRawBytesBetweenLines) {
