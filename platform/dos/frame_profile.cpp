@@ -108,10 +108,14 @@ void profile_handler_call(void (*handler)()) {
     const uint32_t calls_before = profile.handler_calls;
     const uint32_t start = now();
     uint32_t n = calibration_loops;
-    asm volatile("1:\n\tdecl %0\n\tjnz 1b" : "+r"(n));
+    asm volatile("1:\n\tdecl %0\n\tjnz 1b" : "+r"(n) : : "memory");
     const uint32_t spent = now() - start - (profile.handler_instructions - isr_before);
     const uint32_t calls = profile.handler_calls - calls_before;
     put_line("calibration_interrupts", calls);
+    uint32_t flags;
+    asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
+    put_line("calibration_flags", flags);
+    put_line("calibration_spent", spent);
     put_line("entry_exit_per_interrupt_x100", calls ? (spent - 2u * calibration_loops) * 100 / calls : 0);
   }
 
