@@ -152,9 +152,15 @@ async function play(page, query, stopAt, seconds) {
   await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
   console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
   console.log('status=' + await page.evaluate('document.getElementById("status").textContent'));
-  console.log('start_again=' + await page.evaluate(
-    'new Promise((r) => setTimeout(() => r(document.getElementById("start").textContent + ":" + ' +
-    '!document.getElementById("start").disabled), 500))'));
+  await page.until('!document.getElementById("start").disabled', 10000, 'the offer to start again');
+  console.log('start_again=' + await page.evaluate('document.getElementById("start").textContent'));
+  // Again, on a fresh machine, ended by the page's stop button.
+  await click(page, 'start');
+  await page.until('window.demo.state === "running" && window.demo.frame > 20 && window.demo.played > 0', 10000,
+                   'the second run');
+  await click(page, 'stop');
+  await page.until('window.demo.exitCode !== null', 10000, 'the second run to exit');
+  console.log('second_exit_code=' + await page.evaluate('window.demo.exitCode'));
 }
 
 async function starve(page, seconds) {

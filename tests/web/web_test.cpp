@@ -97,13 +97,13 @@ TEST(NodeCapture, TenSecondsGiveTheNativeAudioFramesAndTrace) {
 }
 
 // One visit, as a user makes it: the picture at a known iteration, half a
-// minute of music, then Esc.
-TEST(Page, ShowsTheNativeFramePlaysInTimeAndEndsOnEsc) {
+// minute of music, Esc; then a second run, stopped by the page's button.
+TEST(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
   constexpr int stop_at = 140;
   constexpr int seconds = 30;
   const fs::path dir = fresh_folder("web-page");
   ASSERT_EQ(run_demo("--capture '" + (dir / "native").string() + "' --seconds 2").exit_code, 0);
-  const ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
+  ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
                                                   (dir / "page").string() + "' play " + std::to_string(stop_at) +
                                                   " " + std::to_string(seconds));
   ASSERT_EQ(page.exit_code, 0) << page.output;
@@ -127,8 +127,9 @@ TEST(Page, ShowsTheNativeFramePlaysInTimeAndEndsOnEsc) {
   EXPECT_EQ(number(page, "underruns"), 0) << page.output;
 
   EXPECT_EQ(number(page, "exit_code"), 0);
-  EXPECT_NE(page.values.at("status").find("exit code 0"), std::string::npos) << page.output;
-  EXPECT_EQ(page.values.at("start_again"), "Start again:true");
+  EXPECT_NE(page.values["status"].find("exit code 0"), std::string::npos) << page.output;
+  EXPECT_EQ(page.values["start_again"], "Start again");
+  EXPECT_EQ(number(page, "second_exit_code"), 0) << "a second run, ended by the stop button";
 }
 
 TEST(Page, AStarvedWorkletCountsUnderruns) {
