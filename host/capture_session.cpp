@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/capture_clock.h"
 #include "host/emulated_pc.h"
 #include "host/file_workers.h"
 #include "host/png_writer.h"
@@ -157,8 +157,7 @@ class Capture {
       video_ = std::make_unique<VideoWriter>(ffmpeg_, *options_.video, dir_.string(), options_.fps);
       rgb_.resize(pc::vga_frame_bytes * 3);
     }
-    start_ = machine.now();
-    end_ = start_ + static_cast<pc::Time>(std::llround(options_.seconds * pc::time_units_per_second));
+    clock_ = std::make_unique<CaptureClock>(machine, options_.seconds, options_.fps);
     return true;
   }
 
@@ -167,26 +166,21 @@ class Capture {
   // pressed so that the program leaves through its own exit.
   void frame_step() {
     pc::Machine& machine = pc_->machine;
-    ++frame_;
-    if (!options_.no_frames && failure_.empty()) post_frame(*workers_, dir_ / "frames", frame_, machine.vga());
+    const uint64_t frame = clock_->frame() + 1;
+    if (!options_.no_frames && failure_.empty()) post_frame(*workers_, dir_ / "frames", frame, machine.vga());
     if (video_) {
       machine.vga().to_rgb(rgb_.data());
       video_->write_frame(rgb_.data(), pc::vga_width, pc::vga_height);
     }
-    // Exact: the frame's time is computed from its number, not summed.
-    machine.run_until(std::min(start_ + pc::time_of(frame_, static_cast<uint64_t>(options_.fps)), end_));
+    clock_->step();
     if (failure_.empty()) failure_ = workers_->error();
     if (failure_.empty() && !audio_->wav().ok()) failure_ = "cannot write audio.wav: " + audio_->wav().error();
     if (failure_.empty() && trace_ && !trace_->ok()) failure_ = "cannot write ports.log: " + trace_->error();
     if (failure_.empty() && video_ && !video_->ok()) failure_ = "video: " + video_->error();
     if (progress_)
       std::fprintf(stderr, "\rcapturing: %.1f of %.1f s, frame %llu ",
-                   static_cast<double>(machine.now() - start_) / pc::time_units_per_second, options_.seconds,
-                   static_cast<unsigned long long>(frame_));
-    if (!key_pressed_ && (machine.now() >= end_ || !failure_.empty() || stop_requested())) {
-      machine.bios().push_key(host_end_key);
-      key_pressed_ = true;
-    }
+                   clock_->seconds_run(), options_.seconds, static_cast<unsigned long long>(frame));
+    if (clock_->at_end() || !failure_.empty() || stop_requested()) clock_->press_end_key();
   }
 
   // Runs the program with frame_step() at its keystroke checks; returns the
@@ -234,9 +228,7 @@ class Capture {
   std::unique_ptr<PortTrace> trace_;
   std::unique_ptr<VideoWriter> video_;
   std::vector<uint8_t> rgb_;
-  pc::Time start_ = 0, end_ = 0;
-  uint64_t frame_ = 0;
-  bool key_pressed_ = false;
+  std::unique_ptr<CaptureClock> clock_;
   std::string failure_;
 };
 

@@ -18,26 +18,30 @@ std::string run_program() {
   return {};
 }
 
-int exit_code_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure) {
-  int code = 0;
+RunEnd end_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure) {
+  RunEnd end;
   if (!fault.empty()) {
-    std::fprintf(stderr, "demo: the emulated machine stopped: %s\n", fault.c_str());
-    code = exit_code::host_failure;
+    end = {exit_code::host_failure, "the emulated machine stopped: " + fault};
   } else if (!host_failure.empty()) {
-    std::fprintf(stderr, "demo: %s\n", host_failure.c_str());
-    code = exit_code::host_failure;
+    end = {exit_code::host_failure, host_failure};
   } else if (!machine.dos().terminated()) {
-    std::fprintf(stderr, "demo: the program returned without terminating through DOS\n");
-    code = exit_code::host_failure;
+    end = {exit_code::host_failure, "the program returned without terminating through DOS"};
   } else {
-    code = *machine.dos().return_code();
-    if (code == load_status_out_of_memory)
-      std::fprintf(stderr, "demo: the program could not load the module: no memory for its patterns or its sample "
-                           "upload (load status %d)\n", code);
-    else if (code != exit_code::key)
-      std::fprintf(stderr, "demo: the program ended with DOS return code %d\n", code);
+    end.code = *machine.dos().return_code();
+    if (end.code == load_status_out_of_memory)
+      end.line = "the program could not load the module: no memory for its patterns or its sample upload (load status " +
+                 std::to_string(end.code) + ")";
+    else if (end.code != exit_code::key)
+      end.line = "the program ended with DOS return code " + std::to_string(end.code);
   }
-  return exit_code_after_stop(code);
+  end.code = exit_code_after_stop(end.code);
+  return end;
+}
+
+int exit_code_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure) {
+  const RunEnd end = end_of_run(machine, fault, host_failure);
+  if (!end.line.empty()) std::fprintf(stderr, "demo: %s\n", end.line.c_str());
+  return end.code;
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 // Running the program on the attached machine, and the one rule that turns
-// how a run ended into the process's exit code, for the capture and the window.
+// how a run ended into the process's exit code, for the capture, the window
+// and the page. No SDL here: the browser host builds it too.
 #pragma once
 
 #include <string>
@@ -22,11 +23,19 @@ constexpr int signal_base = 128;
 // it with a fault, empty otherwise.
 std::string run_program();
 
-// The exit code of a run: after a machine fault (`fault`), or a failure of
-// the host's own (`host_failure`, e.g. a file it could not write), 1 with its
-// line on stderr; after a signal 128 + its number; otherwise the program's
-// DOS return code, with a line naming what a code other than 0 means (a
-// program that returned without terminating through DOS is a host failure).
+// How a run ended: the exit code, and the line that says why (empty after a
+// key). After a machine fault (`fault`) or a failure of the host's own
+// (`host_failure`, e.g. a file it could not write) 1; after a signal 128 + its
+// number; otherwise the program's DOS return code, with a line naming what a
+// code other than 0 means (a program that returned without terminating
+// through DOS is a host failure).
+struct RunEnd {
+  int code = 0;
+  std::string line;
+};
+RunEnd end_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure);
+
+// end_of_run()'s exit code, its line on stderr; for the native host.
 int exit_code_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure);
 
 }  // namespace host

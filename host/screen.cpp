@@ -38,7 +38,7 @@ bool Screen::open(bool fullscreen) {
                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window_) renderer_ = sdl.SDL_CreateRenderer(window_, -1, 0);
   if (renderer_)
-    frame_ = sdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
+    frame_ = sdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
   if (!frame_) {
     error_ = sdl.SDL_GetError();
     return false;
@@ -71,8 +71,8 @@ void Screen::ensure_upscaled_target() {
   if (upscaled_) sdl.SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
 }
 
-void Screen::show(const uint8_t* rgb) {
-  sdl.SDL_UpdateTexture(frame_, nullptr, rgb, frame_w * 3);
+void Screen::show(const uint8_t* rgba) {
+  sdl.SDL_UpdateTexture(frame_, nullptr, rgba, frame_w * 4);
   ensure_upscaled_target();
   int out_w = 0, out_h = 0;
   sdl.SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);

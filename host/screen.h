@@ -17,7 +17,7 @@ class Screen {
   ~Screen();
   const std::string& error() const { return error_; }
   void set_title(const std::string& title);
-  void show(const uint8_t* rgb);  // 320 x 200 RGB bytes
+  void show(const uint8_t* rgba);  // 320 x 200 RGBA bytes (host/frame_pixels.h)
   void toggle_fullscreen();
   void resized() { upscaled_w_ = 0; }
 

@@ -13,6 +13,7 @@
 
 #include "host/audio_output.h"
 #include "host/emulated_pc.h"
+#include "host/frame_pixels.h"
 #include "host/keyboard.h"
 #include "host/module_file.h"
 #include "host/program_image.h"
@@ -53,8 +54,8 @@ class WindowPump {
     }
     const auto now = Clock::now();
     if (now >= next_show_) {
-      machine_.vga().to_rgb(rgb_.data());
-      screen_.show(rgb_.data());
+      vga_to_rgba(machine_.vga(), indexed_, rgba_.data());
+      screen_.show(rgba_.data());
       next_show_ = now + std::chrono::microseconds(1'000'000 / display_refresh_hz);
     }
     if (fps_ > 0) {
@@ -113,7 +114,8 @@ class WindowPump {
   std::optional<ModuleFile> next_;
   std::optional<Clock::time_point> notice_until_;
   bool stop_pressed_ = false;
-  std::vector<uint8_t> rgb_ = std::vector<uint8_t>(pc::vga_frame_bytes * 3);
+  IndexedFrame indexed_;
+  std::vector<uint8_t> rgba_ = std::vector<uint8_t>(pc::vga_frame_bytes * 4);
   Clock::time_point next_show_ = Clock::now();
   Clock::time_point next_frame_ = Clock::now();
 };

@@ -6,12 +6,11 @@
 
 #include <string>
 
-#include "driver/program.h"
 #include "host/capture_clock.h"
 #include "host/emulated_pc.h"
 #include "host/frame_pixels.h"
 #include "host/port_trace.h"
-#include "pc/machine_fault.h"
+#include "host/program_run.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ EM_JS(void, capture_frame, (double frame, const uint8_t* indices, const uint8_t*
       { Module.onCaptureFrame(frame, indices, palette_rgb); });
 EM_JS(void, capture_audio, (const int16_t* interleaved, size_t frames), { Module.onCaptureAudio(interleaved, frames); });
 EM_JS(void, capture_trace, (const char* text, size_t bytes), { Module.onCaptureTrace(text, bytes); });
-EM_JS(void, capture_fault, (const char* message), { Module.onCaptureFault(UTF8ToString(message)); });
+EM_JS(void, capture_end_line, (const char* line), { Module.onCaptureEnd(UTF8ToString(line)); });
 
 class HandedAudio : public pc::AudioSink {
  public:
@@ -66,21 +65,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int
     trace.flush();
     if (clock.at_end()) clock.press_end_key();
   });
-  int code = 0;
-  try {
-    program_main();
-  } catch (const pc::MachineFault& fault) {
-    capture_fault(fault.what());
-    code = 70;
-  }
+  const std::string fault = host::run_program();
   trace.flush();
   machine.bus().set_observer(nullptr);
   machine.set_audio_sink(nullptr);
   pc.door.set_keystroke_hook(nullptr);
-  if (code != 0) return code;
-  if (!machine.dos().terminated()) {
-    capture_fault("the program returned without terminating through DOS");
-    return 1;
-  }
-  return *machine.dos().return_code();
+  const host::RunEnd end = host::end_of_run(machine, fault, "");
+  if (!end.line.empty()) capture_end_line(end.line.c_str());
+  return end.code;
 }

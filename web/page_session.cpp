@@ -9,14 +9,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "driver/program.h"
 #include "host/emulated_pc.h"
 #include "host/frame_pixels.h"
 #include "host/key_table.h"
+#include "host/program_run.h"
 #include "host/sound_steps.h"
-#include "pc/machine_fault.h"
 
 namespace {
 
@@ -102,26 +102,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_page_run(int lead_frames, int preroll_f
   session->pc.machine.set_audio_sink(&session->audio);
   session->pc.door.set_keystroke_hook([] { session->on_keystroke_check(); });
   session->running = true;
-  int code = 0;
-  const char* message = "";
-  try {
-    program_main();
-  } catch (const pc::MachineFault& fault) {
-    static std::string what;
-    what = fault.what();
-    message = what.c_str();
-    code = 70;
-  }
+  const std::string fault = host::run_program();
   session->running = false;
-  if (code == 0) {
-    if (session->pc.machine.dos().terminated()) {
-      code = *session->pc.machine.dos().return_code();
-    } else {
-      message = "the program returned without terminating through DOS";
-      code = 1;
-    }
-  }
-  page_exited(code, message);
+  const host::RunEnd end = host::end_of_run(session->pc.machine, fault, "");
+  page_exited(end.code, end.line.c_str());
 }
 
 // The worklet has played `frames` card frames in all.

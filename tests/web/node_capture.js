@@ -1,7 +1,7 @@
 // Runs the browser build's capture under node and writes what it handed
 // over: audio.raw (the card's frames, 16-bit little-endian, interleaved),
 // frames.bin (per frame: 64,000 palette indices, then 256 RGB colours),
-// ports.log; prints "exit_code=N" (and "fault=..." when the machine stopped).
+// ports.log; prints "exit_code=N" (and "end_line=..." when the run ended other than by its key).
 // Usage: node --no-experimental-fetch node_capture.js DEMO_JS OUT_DIR SECONDS FPS
 'use strict';
 const fs = require('fs');
@@ -27,7 +27,7 @@ createDemo({
   },
   onCaptureAudio(interleaved, count) { fs.writeSync(audio, this.HEAPU8, interleaved, count * 4); },
   onCaptureTrace(text, bytes) { fs.writeSync(trace, this.HEAPU8, text, bytes); },
-  onCaptureFault(message) { console.log('fault=' + message); },
+  onCaptureEnd(message) { console.log('end_line=' + message); },
 }).then((demo) => {
   const started = process.hrtime.bigint();
   const code = demo._web_capture_run(Number(seconds), Number(fps), 1);

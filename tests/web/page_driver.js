@@ -210,7 +210,7 @@ async function hide(page, seconds) {
 
 async function speed(page, seconds) {
   const ms = await page.evaluate(`createDemo({ onCaptureFrame() {}, onCaptureAudio() {}, onCaptureTrace() {},
-                                               onCaptureFault() {} }).then((m) => {
+                                               onCaptureEnd() {} }).then((m) => {
     const begin = performance.now();
     m._web_capture_run(${seconds}, 70, 0);
     return performance.now() - begin; })`);
