@@ -1,4 +1,7 @@
-# The two commands of the README: `make run` and `make test`. Besides the
+# The two commands of the README: `make run` and `make test` (plain `make`
+# lists the targets). Each configures its build folder again before building
+# (half a second), so that a configure that failed, or one made by the other
+# command, never blocks the next try. Besides the
 # normal build, `make test` builds and runs two sanitizer configurations: the
 # whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # ($(ASAN_BUILD)), and the end-to-end tests under ThreadSanitizer
@@ -20,7 +23,17 @@ ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -D_GLI
 TSAN_FLAGS = -fsanitize=thread
 SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF -DDEMO_DOS=OFF -DDEMO_CARRIED_COMPARISON=OFF $(CMAKE_FLAGS)
 
-.PHONY: run test test-plain test-asan test-tsan build deps test-deps dos-deps dos web-deps web bench clean
+.PHONY: help run test test-plain test-asan test-tsan build deps test-deps dos-deps dos web-deps web bench clean \
+	configure configure-tests configure-asan configure-tsan
+
+help:
+	@echo "make run     install the build packages if missing, build, open the window ($(BUILD)/host/demo)"
+	@echo "make test    install the test packages too, build everything, run every test (plain, ASan, TSan)"
+	@echo "make build   build the program only"
+	@echo "make dos     the real DOS program ($(BUILD)/dos/GF1TORUS.COM) and its boot disk"
+	@echo "make web     the page ($(WEB_BUILD)/site)"
+	@echo "make bench   the benchmarks"
+	@echo "make clean   remove every build folder"
 
 deps:
 	@scripts/install-deps
@@ -34,14 +47,19 @@ dos-deps:
 web-deps:
 	@scripts/install-deps --web
 
-$(BUILD)/CMakeCache.txt:
+# Tests and benchmarks follow what is installed (configure), or are asked
+# for (configure-tests, after test-deps installed them).
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-$(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) $(SANITIZER_CMAKE_FLAGS) -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)"
+configure-tests:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=ON -DDEMO_BENCHMARKS=ON $(CMAKE_FLAGS)
 
-$(TSAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(TSAN_BUILD) $(SANITIZER_CMAKE_FLAGS) -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)"
+configure-asan:
+	cmake -S . -B $(ASAN_BUILD) $(SANITIZER_CMAKE_FLAGS) -DDEMO_TESTS=ON -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)"
+
+configure-tsan:
+	cmake -S . -B $(TSAN_BUILD) $(SANITIZER_CMAKE_FLAGS) -DDEMO_TESTS=ON -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)"
 
 # The page, with Debian's emscripten, offline: its frozen cache stays where it
 # is (EM_CACHE unset), its optimizer finds Debian's acorn through NODE_PATH.
@@ -54,12 +72,14 @@ web: web-deps $(WEB_BUILD)/CMakeCache.txt
 	env -u EM_CACHE NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
 	@echo "The page is in $(WEB_BUILD)/site: python3 -m http.server --bind 127.0.0.1 -d $(WEB_BUILD)/site 8000"
 
-build: deps $(BUILD)/CMakeCache.txt
+build: deps
+	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j$(JOBS) --target demo
 
 # The real DOS program alone: $(BUILD)/dos/GF1TORUS.COM, and its boot disk for
 # QEMU, $(BUILD)/dos/GF1TORUS.IMG.
-dos: dos-deps $(BUILD)/CMakeCache.txt
+dos: dos-deps
+	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j$(JOBS) --target dos_program dos_image
 
 run: build
@@ -71,20 +91,23 @@ test: test-deps
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-tsan
 
-test-plain: test-deps $(BUILD)/CMakeCache.txt web
-	cmake -S . -B $(BUILD) -DDEMO_WEB_DIR=$(abspath $(WEB_BUILD)) >/dev/null
+test-plain: test-deps web
+	@$(MAKE) --no-print-directory configure-tests CMAKE_FLAGS="-DDEMO_DOS=ON -DDEMO_WEB_DIR=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)" >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-test-asan: test-deps $(ASAN_BUILD)/CMakeCache.txt
+test-asan: test-deps
+	@$(MAKE) --no-print-directory configure-asan
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
-test-tsan: test-deps $(TSAN_BUILD)/CMakeCache.txt
+test-tsan: test-deps
+	@$(MAKE) --no-print-directory configure-tsan
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target demo e2e_tests
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -L e2e
 
-bench: test-deps $(BUILD)/CMakeCache.txt
+bench: test-deps
+	@$(MAKE) --no-print-directory configure-tests
 	cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
