@@ -1,6 +1,7 @@
 #include "host/screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "host/sdl_library.h"
 
@@ -25,8 +26,36 @@ SDL_Rect four_by_three_in(int w, int h) {
   return r;
 }
 
+namespace {
+
+// Without a display SDL would fall back to its offscreen driver and run
+// invisibly. Unless the user names a driver (SDL_VIDEODRIVER), only drivers
+// that show a window are tried; Wayland only where a compositor's socket can
+// be found, so that its library's complaint does not come before our line.
+// False when none is left.
+bool choose_display_drivers(std::string& error) {
+  if (std::getenv("SDL_VIDEODRIVER")) return true;
+  const bool wayland_possible =
+      std::getenv("WAYLAND_DISPLAY") || std::getenv("WAYLAND_SOCKET") || std::getenv("XDG_RUNTIME_DIR");
+  std::string drivers;
+  for (int i = 0; i < sdl.SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = sdl.SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !wayland_possible) continue;
+    drivers += (drivers.empty() ? "" : ",") + name;
+  }
+  if (drivers.empty()) {
+    error = "SDL has no driver for a real display";
+    return false;
+  }
+  sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  return true;
+}
+
+}  // namespace
+
 bool Screen::open(bool fullscreen) {
-  if (!load_sdl(error_)) return false;
+  if (!load_sdl(error_) || !choose_display_drivers(error_)) return false;
   if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = sdl.SDL_GetError();
     return false;

@@ -2,6 +2,8 @@
 // frames, the WAV, the port trace, and the same bytes from two runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -146,11 +148,36 @@ TEST(Help, DescribesBothModes) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
-TEST(Windowed, WithoutADisplaySaysHowToCapture) {
-  const test::DemoRun run = run_demo("", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(run.stderr_text.find("--capture"), std::string::npos) << run.stderr_text;
+// Without a real display, SDL's offscreen driver is not taken for one (unless
+// SDL_VIDEODRIVER asks for a driver): one line that names capture mode, exit
+// code 2, at once.
+struct DisplayCase {
+  const char* name;
+  const char* environment;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.environment; }
+
+class WithoutADisplay : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(WithoutADisplay, WindowedSaysHowToCaptureAndExits2) {
+  const auto start = std::chrono::steady_clock::now();
+  const test::DemoRun run = run_demo("", std::string(GetParam().environment) + " SDL_AUDIODRIVER=dummy");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
+  EXPECT_NE(run.stderr_text.find("use capture mode: demo --capture DIR --seconds S"), std::string::npos)
+      << run.stderr_text;
+  EXPECT_EQ(std::count(run.stderr_text.begin(), run.stderr_text.end(), '\n'), 1) << run.stderr_text;
+  EXPECT_LT(seconds, 1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windowed, WithoutADisplay,
+    ::testing::Values(DisplayCase{"NoDisplay", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
+                      DisplayCase{"WrongDisplay", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:77"},
+                      DisplayCase{"NoRuntimeDir", "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER"},
+                      DisplayCase{"X11Asked", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"}),
+    [](const ::testing::TestParamInfo<DisplayCase>& c) { return std::string(c.param.name); });
 
 TEST(Video, MissingFfmpegIsAClearError) {
   const fs::path dir = fresh_folder("video");
