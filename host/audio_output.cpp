@@ -1,5 +1,7 @@
 #include "host/audio_output.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -15,6 +17,26 @@ uint64_t monotonic_ns() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
           .count());
 }
+// ALSA reports every step of a failed open on stderr itself (eight lines
+// without a sound card), ahead of the one line with SDL's reason that we
+// print. Its error handler, set on the library before SDL loads the same
+// one, keeps it quiet.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (!set) return false;
+    set(ignore_alsa_error);
+    return true;  // the library stays loaded for SDL
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 AudioOutput::~AudioOutput() { stop(); }
@@ -22,6 +44,7 @@ AudioOutput::~AudioOutput() { stop(); }
 bool AudioOutput::start(int device_buffer_frames) {
   machine_.set_audio_sink(this);
   error_.clear();
+  quiet_alsa();
   if (load_sdl(error_) && sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{};
     want.freq = 48000;

@@ -1,5 +1,7 @@
 // What the host does when the world around it fails or interrupts it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -102,6 +104,19 @@ TEST(Windowed, NoAudioDeviceRunsSilentWithOneWarning) {
   const auto first = err.find("no audio device");
   EXPECT_NE(first, std::string::npos) << err;
   EXPECT_EQ(err.find("no audio device", first + 1), std::string::npos) << err;
+}
+
+// ALSA's own report of a device it cannot open stays off stderr: the one
+// line is the program's.
+TEST(Windowed, AlsaWithoutItsDeviceLeavesOnlyTheProgramsLine) {
+  Started s = start_demo({}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa", "AUDIODEV=no-such-device"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  kill(s.pid, SIGINT);
+  EXPECT_EQ(wait_exit(s.pid), 130);
+  const std::string err = text_of(s.stderr_path);
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  EXPECT_EQ(err.rfind("demo: warning: no audio device (ALSA: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST(Windowed, SigtermLeavesThroughTheProgramsExit) {
