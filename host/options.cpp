@@ -2,9 +2,29 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
 #include "host/program_run.h"
 
 namespace host {
+
+std::string capture_seconds(const std::string& text, double& seconds) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  seconds = std::strtod(start, &end);
+  const bool whole = end != start && *end == '\0' && !std::isspace(static_cast<unsigned char>(text.front()));
+  if (!whole) return "not a number of seconds";
+  if (errno == ERANGE && std::fabs(seconds) < 1) return "too small a number of seconds";
+  if (std::isnan(seconds) || std::isinf(seconds) || errno == ERANGE) return "not a finite number of seconds";
+  if (seconds <= 0) return "must be more than 0";
+  if (seconds > longest_capture_seconds)
+    return "too long: audio.wav would pass WAV's 4 GiB (at most 24,347 seconds)";
+  return {};
+}
 
 ParsedOptions parse_options(int argc, char** argv) {
   Options o;
@@ -35,8 +55,10 @@ ParsedOptions parse_options(int argc, char** argv) {
   app.add_option("--fps", o.fps, "Frame-loop pace in frames per second (default 70, mode 13h's refresh; 0 = unpaced)")
       ->check(CLI::Range(0, 10000));
   auto* capture = app.add_option("--capture", o.capture_dir, "Capture mode: write frames, audio and trace into DIR");
-  auto* seconds = app.add_option("--seconds", o.seconds, "Capture length in seconds of emulated time")
-                      ->check(CLI::PositiveNumber);
+  std::string seconds_text;
+  auto* seconds = app.add_option("--seconds", seconds_text,
+                                 "Capture length in seconds of emulated time (more than 0, at most 24,347: "
+                                 "audio.wav stays under WAV's 4 GiB)");
   app.add_flag("--trace-ports", o.trace_ports, "Capture: also write every port access to DIR/ports.log")
       ->needs(capture);
   app.add_flag("--no-frames", o.no_frames, "Capture: write no frame images")->needs(capture);
@@ -51,6 +73,15 @@ ParsedOptions parse_options(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     // Help prints and succeeds; every usage error is exit code 2.
     return {std::nullopt, app.exit(e) == 0 ? 0 : exit_code::usage};
+  }
+  if (o.capture_dir) {
+    const std::string why = capture_seconds(seconds_text, o.seconds);
+    if (!why.empty()) {
+      // A number hundreds of digits long is shown by its start.
+      const std::string shown = seconds_text.size() > 24 ? seconds_text.substr(0, 20) + "..." : seconds_text;
+      std::fprintf(stderr, "demo: --seconds %s: %s\n", shown.c_str(), why.c_str());
+      return {std::nullopt, exit_code::usage};
+    }
   }
   if (o.capture_dir && o.fps == 0) {
     std::fprintf(stderr, "demo: --fps must be at least 1 in capture mode (time moves on by 1/fps per frame)\n");

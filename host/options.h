@@ -25,4 +25,12 @@ struct ParsedOptions {
 };
 ParsedOptions parse_options(int argc, char** argv);
 
+// A capture's WAV stays under WAV's 4 GiB (a 32-bit size) at the card's
+// fastest rate (44,100 frames of 4 bytes a second, with 14 voices).
+constexpr double longest_capture_seconds = 24'347;  // (2^32 - 1 - 44) / 176,400
+
+// Reads --seconds: a finite number above 0 and at most longest_capture_seconds,
+// the whole text. Empty when it is one (in `seconds`), else why not.
+std::string capture_seconds(const std::string& text, double& seconds);
+
 }  // namespace host

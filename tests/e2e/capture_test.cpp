@@ -137,7 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"--capture /tmp/x", 2, "--seconds"},
                       UsageCase{"--seconds 3", 2, "--capture"},
                       UsageCase{"--capture /tmp/x --seconds 1 --fps 0", 2, "--fps must be at least 1"},
-                      UsageCase{"--bogus", 2, "bogus"}));
+                      UsageCase{"--bogus", 2, "bogus"},
+                      UsageCase{"--capture /tmp/x --seconds nan", 2, "--seconds nan: not a finite number of seconds"},
+                      UsageCase{"--capture /tmp/x --seconds inf", 2, "--seconds inf: not a finite number of seconds"},
+                      UsageCase{"--capture /tmp/x --seconds 1e309", 2, "not a finite number of seconds"},
+                      UsageCase{"--capture /tmp/x --seconds abc", 2, "--seconds abc: not a number of seconds"},
+                      UsageCase{"--capture /tmp/x --seconds 5s", 2, "--seconds 5s: not a number of seconds"},
+                      UsageCase{"--capture /tmp/x --seconds 0", 2, "must be more than 0"},
+                      UsageCase{"--capture /tmp/x --seconds 24348", 2, "would pass WAV's 4 GiB"}));
+
+// A number hundreds of digits long is refused in one short line.
+TEST(Options, AHugeNumberOfSecondsIsRefusedBriefly) {
+  const test::DemoRun run = run_demo("--capture /tmp/x --seconds " + std::string(309, '9'));
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.stderr_text.find("not a finite number of seconds"), std::string::npos) << run.stderr_text;
+  EXPECT_LT(run.stderr_text.size(), 100u) << run.stderr_text;
+}
 
 TEST(Help, DescribesBothModes) {
   const fs::path out = fresh_folder("help") / "help.txt";
