@@ -19,6 +19,7 @@ void install_stop_request_handlers() {
   requested = 0;
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
+  std::signal(SIGHUP, on_signal);
 }
 
 bool stop_requested() { return requested != 0; }

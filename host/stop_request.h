@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM ask the program to leave through its own exit path: the
+// SIGINT, SIGTERM and SIGHUP ask the program to leave through its own exit path: the
 // host presses the ending key at the next keystroke check, so the timer and
 // vector are restored, the voices silenced and the capture's files closed.
 // A second signal ends the process at once.

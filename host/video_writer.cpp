@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -20,8 +21,10 @@ namespace host {
 
 namespace {
 
-// Starts `args` (no shell) with stdin from `stdin_fd` (or /dev/null when -1).
-pid_t spawn(const std::vector<std::string>& args, int stdin_fd, std::string& error) {
+// Starts `args` (no shell) with stdin from `stdin_fd` (or /dev/null when -1)
+// and stderr into `log`. In a process group of its own: a Ctrl+C in the
+// terminal reaches the program, which finishes the video, and not ffmpeg.
+pid_t spawn(const std::vector<std::string>& args, int stdin_fd, const std::string& log, std::string& error) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -31,8 +34,14 @@ pid_t spawn(const std::vector<std::string>& args, int stdin_fd, std::string& err
     posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
   else
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     error = "cannot start " + args[0] + ": " + std::strerror(rc);
@@ -41,7 +50,18 @@ pid_t spawn(const std::vector<std::string>& args, int stdin_fd, std::string& err
   return pid;
 }
 
-bool wait_ok(pid_t pid, const std::string& what, std::string& error) {
+// The first line ffmpeg wrote to its log (it writes only errors), or empty.
+std::string first_line_of(const std::string& log) {
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) return line;
+  return {};
+}
+
+// ffmpeg succeeded: exit code 0 and no error in its log. (It exits 0 even when
+// the disk filled while it wrote the file's end.)
+bool wait_ok(pid_t pid, const std::string& what, const std::string& log, std::string& error) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
@@ -49,11 +69,15 @@ bool wait_ok(pid_t pid, const std::string& what, std::string& error) {
       return false;
     }
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  error = what + " failed (" +
-          (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
-                             : "signal " + std::to_string(WTERMSIG(status))) +
-          ")";
+  const std::string said = first_line_of(log);
+  std::remove(log.c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && said.empty()) return true;
+  error = what + " failed";
+  if (!WIFEXITED(status))
+    error += " (signal " + std::to_string(WTERMSIG(status)) + ")";
+  else if (WEXITSTATUS(status) != 0)
+    error += " (exit code " + std::to_string(WEXITSTATUS(status)) + ")";
+  if (!said.empty()) error += ": " + said;
   return false;
 }
 
@@ -76,7 +100,11 @@ std::string find_ffmpeg() {
 }
 
 VideoWriter::VideoWriter(std::string ffmpeg, std::string output, std::string scratch_dir, int fps)
-    : ffmpeg_(std::move(ffmpeg)), output_(std::move(output)), pictures_(scratch_dir + "/video-pictures.mkv"), fps_(fps) {
+    : ffmpeg_(std::move(ffmpeg)),
+      output_(std::move(output)),
+      pictures_(scratch_dir + "/video-pictures.mkv"),
+      log_(scratch_dir + "/video-ffmpeg.log"),
+      fps_(fps) {
   signal(SIGPIPE, SIG_IGN);  // a dying ffmpeg is an error we report, not a signal that kills us
   int fds[2];
   if (pipe(fds) != 0) {
@@ -91,7 +119,7 @@ VideoWriter::VideoWriter(std::string ffmpeg, std::string output, std::string scr
                 "-r", std::to_string(fps_), "-i", "pipe:0", "-vf",
                 "scale=1280:800:flags=neighbor,scale=1280:960:flags=bilinear", "-c:v", "libx264", "-pix_fmt",
                 "yuv420p", "-crf", "18", pictures_},
-               fds[0], error_);
+               fds[0], log_, error_);
   close(fds[0]);
   if (pid_ < 0) {
     close(fds[1]);
@@ -103,6 +131,7 @@ VideoWriter::VideoWriter(std::string ffmpeg, std::string output, std::string scr
 VideoWriter::~VideoWriter() {
   if (pipe_ >= 0 || pid_ > 0) close_pipe_and_wait();
   std::remove(pictures_.c_str());
+  std::remove(log_.c_str());
 }
 
 void VideoWriter::write_frame(const uint8_t* rgb, int width, int height) {
@@ -126,7 +155,7 @@ bool VideoWriter::close_pipe_and_wait() {
   pipe_ = -1;
   if (pid_ <= 0) return false;
   std::string wait_error;
-  const bool ok = wait_ok(pid_, "ffmpeg (pictures)", wait_error);
+  const bool ok = wait_ok(pid_, "ffmpeg (pictures)", log_, wait_error);
   pid_ = -1;
   if (!ok && error_.empty()) error_ = wait_error;
   return ok;
@@ -139,9 +168,9 @@ bool VideoWriter::finish(const std::string& wav) {
   const std::string partial = (out.parent_path() / (out.stem().string() + ".partial" + out.extension().string())).string();
   const pid_t mux = spawn({ffmpeg_, "-nostdin", "-loglevel", "error", "-y", "-i", pictures_, "-i", wav, "-c:v", "copy",
                            "-c:a", "aac", "-b:a", "192k", "-shortest", partial},
-                          -1, error_);
+                          -1, log_, error_);
   if (mux < 0) return false;
-  if (!wait_ok(mux, "ffmpeg (muxing)", error_)) {
+  if (!wait_ok(mux, "ffmpeg (muxing)", log_, error_)) {
     std::remove(partial.c_str());
     return false;
   }

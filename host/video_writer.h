@@ -26,7 +26,7 @@ class VideoWriter {
 
  private:
   bool close_pipe_and_wait();
-  std::string ffmpeg_, output_, pictures_;
+  std::string ffmpeg_, output_, pictures_, log_;
   int fps_;
   pid_t pid_ = -1;
   int pipe_ = -1;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <ostream>
 #include <thread>
 
 #include "tests/support/run_demo.h"
@@ -24,8 +25,11 @@ struct Started {
   fs::path stderr_path;
 };
 
-// Starts the demo with extra environment words, stderr to a file.
-Started start_demo(const std::vector<std::string>& args, const std::vector<std::string>& extra_env) {
+// Starts the demo with extra environment words, stderr to a file; with
+// `own_group`, as a shell starts a job: in a process group of its own, which
+// the terminal's Ctrl+C signals as a whole.
+Started start_demo(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+                   bool own_group = false) {
   Started s;
   s.stderr_path = test::fresh_folder("started") / "stderr.txt";
   std::vector<std::string> all = {DEMO_BINARY};
@@ -43,6 +47,7 @@ Started start_demo(const std::vector<std::string>& args, const std::vector<std::
   if (pid == 0) {
     // A test runner that dies must not leave a windowed demo running forever.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (own_group) setpgid(0, 0);
     const int err = open(s.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = open("/dev/null", O_RDONLY);
     dup2(err, 2);
@@ -124,6 +129,64 @@ TEST(Windowed, SigtermLeavesThroughTheProgramsExit) {
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   kill(s.pid, SIGTERM);
   EXPECT_EQ(wait_exit(s.pid), 143) << text_of(s.stderr_path);
+}
+
+// A signal during --video, as a terminal sends it (to the whole process group,
+// ffmpeg included, were it in ours) or as a closed terminal does: the video
+// and audio.wav are finished and valid, and the exit code tells the signal.
+struct VideoSignalCase {
+  const char* name;
+  int signal;
+  bool whole_group;
+  int exit_code;
+};
+
+void PrintTo(const VideoSignalCase& c, std::ostream* os) { *os << c.name; }
+
+class VideoStoppedBySignal : public ::testing::TestWithParam<VideoSignalCase> {};
+
+TEST_P(VideoStoppedBySignal, FinishesEveryFile) {
+  const fs::path dir = test::fresh_folder(std::string("video-signal-") + GetParam().name);
+  const fs::path out = dir / "out";
+  Started s = start_demo({"--capture", out.string(), "--seconds", "30", "--video", (out / "v.mp4").string()}, {}, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(GetParam().whole_group ? -s.pid : s.pid, GetParam().signal);
+  EXPECT_EQ(wait_exit(s.pid), GetParam().exit_code) << text_of(s.stderr_path);
+  const test::Wav wav = test::read_wav(out / "audio.wav");
+  EXPECT_GT(wav.samples.size(), 0u);
+  ASSERT_TRUE(fs::exists(out / "v.mp4")) << text_of(s.stderr_path);
+  // Playable: ffprobe reads a duration of at least a few frames from it.
+  const fs::path duration = dir / "duration.txt";
+  ASSERT_EQ(std::system(("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + (out / "v.mp4").string() +
+                         "' > '" + duration.string() + "'")
+                            .c_str()),
+            0);
+  EXPECT_GT(std::stod(text_of(duration)), 0.1);
+  for (const auto& e : fs::recursive_directory_iterator(out)) {
+    EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find("video-"), std::string::npos) << e.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, VideoStoppedBySignal,
+                         ::testing::Values(VideoSignalCase{"CtrlC", SIGINT, true, 130},
+                                           VideoSignalCase{"Hangup", SIGHUP, true, 129},
+                                           VideoSignalCase{"Term", SIGTERM, false, 143}),
+                         [](const ::testing::TestParamInfo<VideoSignalCase>& c) { return std::string(c.param.name); });
+
+// A disk that fills under ffmpeg, which still exits 0: no video, one clear
+// line, exit code 1.
+TEST(Video, AFullDiskLeavesNoVideo) {
+  const fs::path dir = test::fresh_folder("video-full");
+  fs::create_directories(dir / "out");
+  fs::create_symlink("/dev/full", dir / "out" / "video-pictures.mkv");
+  const test::DemoRun run = test::run_demo("--capture '" + (dir / "out").string() + "' --seconds 1 --no-frames --video '" +
+                                           (dir / "v.mp4").string() + "'");
+  EXPECT_EQ(run.exit_code, 1) << run.stderr_text;
+  EXPECT_NE(run.stderr_text.find("No space left on device"), std::string::npos) << run.stderr_text;
+  EXPECT_EQ(std::count(run.stderr_text.begin(), run.stderr_text.end(), '\n'), 1) << run.stderr_text;
+  EXPECT_FALSE(fs::exists(dir / "v.mp4"));
+  EXPECT_FALSE(fs::exists(dir / "v.partial.mp4"));
 }
 
 // A disk that fills: the file being written is a link to /dev/full.
