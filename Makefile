@@ -99,7 +99,7 @@ test-plain: test-deps web
 test-asan: test-deps
 	@$(MAKE) --no-print-directory configure-asan
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp):print_suppressions=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 test-tsan: test-deps
 	@$(MAKE) --no-print-directory configure-tsan
