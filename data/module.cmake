@@ -17,10 +17,11 @@ else()
   message(FATAL_ERROR "CARRIED_MODULE names ${CARRIED_MODULE}, which is not a file.")
 endif()
 
-# The image's room for module bytes: in the native build the host can put any
-# module of up to 65,535 bytes in place of the carried one (demo MODULE); a
-# cross build (the browser's, a DOS program) holds exactly what it carries.
-if(CMAKE_CROSSCOMPILING OR EMSCRIPTEN)
+# The image's room for module bytes: in the native and the browser build the
+# host can put any module of up to 65,535 bytes in place of the carried one
+# (demo MODULE, the page's module file); another cross build (a DOS program)
+# holds exactly what it carries.
+if(CMAKE_CROSSCOMPILING AND NOT EMSCRIPTEN)
   set(carried_module_capacity ${carried_module_bytes})
 else()
   set(carried_module_capacity ${carried_module_max_bytes})

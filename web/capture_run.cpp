@@ -11,6 +11,7 @@
 #include "host/frame_pixels.h"
 #include "host/port_trace.h"
 #include "host/program_run.h"
+#include "web/module_choice.h"
 
 namespace {
 
@@ -45,9 +46,11 @@ class HandedTrace : public pc::PortObserver {
 
 }  // namespace
 
-// Runs the program for `seconds` of emulated time at `fps` frame-loop
-// iterations per second; returns its exit code as capture mode does.
+// Runs the program, carrying the module web_choose_module() chose, if any,
+// for `seconds` of emulated time at `fps` frame-loop iterations per second;
+// returns its exit code as capture mode does.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int trace_ports) {
+  load_chosen_module();
   host::EmulatedPc pc;
   pc::Machine& machine = pc.machine;
   HandedAudio audio;

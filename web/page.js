@@ -1,7 +1,8 @@
 // The page around the program: loads the machine (demo.js, demo.wasm), starts
 // it on a click (browsers hold audio until a gesture), shows its frames on the
 // canvas, plays the card through the audio worklet, passes keys and the
-// buttons on, and says how the program ended.
+// buttons on, takes a module file (the picker or a drop on the page) and says
+// how the program ended.
 //
 // Switches in the URL, for tests and measurements:
 //   stopat=N  stop presenting after frame-loop iteration N (the canvas keeps it)
@@ -38,7 +39,7 @@
   // What the page knows, for whoever looks (the tests do).
   const demo = window.demo = {
     state: 'loading', frame: 0, shown: 0, played: 0, underruns: 0, queued: 0, rate: 0, lead,
-    exitCode: null, error: '', loadMs: 0, baseLatency: 0, outputLatency: 0,
+    exitCode: null, error: '', loadMs: 0, baseLatency: 0, outputLatency: 0, playing: '', notice: '',
   };
 
   function showError(message) {
@@ -55,6 +56,9 @@
   let muted = false;
   let keyBuffer = 0;
   let silentTimer = 0;
+  let chosen = null;        // { name, bytes } of a module file that can play
+  let startNext = false;    // a module given while the program ran: start it after the exit
+  let noticeTimer = 0;
 
   function load() {
     return new Promise((resolve, reject) => {
@@ -79,6 +83,57 @@
     status.textContent = demo.exitCode === null ? '' : status.textContent;
     startButton.disabled = false;
     startButton.focus();
+    if (chosen) give(instance, chosen);
+    showPlaying(instance);
+    if (startNext) {
+      startNext = false;
+      start();
+    }
+  }
+
+  // Hands a module file to an instance; the reason it cannot play, or ''.
+  function give(instance, file) {
+    const at = instance._malloc(file.bytes.length || 1);
+    instance.HEAPU8.set(file.bytes, at);
+    const refusal = instance.UTF8ToString(instance._web_choose_module(at, file.bytes.length));
+    instance._free(at);
+    return refusal;
+  }
+
+  function showPlaying(instance) {
+    const name = chosen ? chosen.name : '';
+    const at = instance._malloc(name.length * 3 + 1);
+    instance.stringToUTF8(name, at, name.length * 3 + 1);
+    const title = 'gusdemo: ' + instance.UTF8ToString(instance._web_module_title(at));
+    instance._free(at);
+    document.title = demo.playing = $('playing').textContent = title;
+  }
+
+  function notice(text) {
+    demo.notice = $('notice').textContent = text;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { $('notice').textContent = ''; }, 4000);
+  }
+
+  // A module file from the picker or a drop: checked at once; one that can
+  // play does so from the next start (a running program leaves its own way
+  // first, as on a drop on the native window); one that cannot leaves
+  // everything as it was, with the reason.
+  function choose(file) {
+    const instance = machine || next;
+    if (!instance || startNext) return;
+    file.arrayBuffer().then((buffer) => {
+      const candidate = { name: file.name, bytes: new Uint8Array(buffer) };
+      const refusal = give(instance, candidate);
+      if (refusal) return notice('cannot play ' + file.name + ': ' + refusal);
+      chosen = candidate;
+      if (machine) {
+        startNext = true;
+        machine._web_page_stop();
+      } else {
+        showPlaying(instance);
+      }
+    }, (error) => notice('cannot read ' + file.name + ': ' + error));
   }
 
   function start() {
@@ -197,6 +252,21 @@
   }
 
   startButton.addEventListener('click', start);
+  $('module').addEventListener('click', () => $('module-file').click());
+  $('module-file').addEventListener('change', (event) => {
+    if (event.target.files.length > 0) choose(event.target.files[0]);
+    event.target.value = '';
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    if (event.dataTransfer.files.length > 0) choose(event.dataTransfer.files[0]);
+  });
   stopButton.addEventListener('click', () => { if (machine) machine._web_page_stop(); });
   muteButton.addEventListener('click', () => {
     muted = !muted;

@@ -17,6 +17,7 @@
 #include "host/key_table.h"
 #include "host/program_run.h"
 #include "host/sound_steps.h"
+#include "web/module_choice.h"
 
 namespace {
 
@@ -90,12 +91,13 @@ struct PageSession {
 };
 
 std::unique_ptr<PageSession> session;
-
 }  // namespace
+
 
 // Runs the program; under Asyncify this returns to the page at the first
 // yield, and the page hears of the end through Module.pageExited.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_page_run(int lead_frames, int preroll_frames) {
+  load_chosen_module();
   session = std::make_unique<PageSession>();
   session->lead_frames = static_cast<uint64_t>(std::max(0, lead_frames));
   session->preroll_frames = static_cast<uint64_t>(std::max(0, preroll_frames));

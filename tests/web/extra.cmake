@@ -11,6 +11,7 @@ if(DEMO_WEB_DIR)
   target_link_libraries(web_tests PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(web_tests PRIVATE
     DEMO_BINARY="$<TARGET_FILE:demo>"
+    DEMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     WEB_SITE_DIR="${DEMO_WEB_DIR}/site"
     WEB_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}"
     NODE_PROGRAM="${DEMO_NODE}"

@@ -2,12 +2,14 @@
 // over: audio.raw (the card's frames, 16-bit little-endian, interleaved),
 // frames.bin (per frame: 64,000 palette indices, then 256 RGB colours),
 // ports.log; prints "exit_code=N" (and "end_line=..." when the run ended other than by its key).
-// Usage: node --no-experimental-fetch node_capture.js DEMO_JS OUT_DIR SECONDS FPS
+// Usage: node --no-experimental-fetch node_capture.js DEMO_JS OUT_DIR SECONDS FPS [MODULE]
+// (MODULE: a module file played instead of the carried one, or its refusal
+// printed as "refusal=...").
 'use strict';
 const fs = require('fs');
 const path = require('path');
 
-const [demoJs, outDir, seconds, fps] = process.argv.slice(2);
+const [demoJs, outDir, seconds, fps, modulePath] = process.argv.slice(2);
 if (!demoJs || !outDir || !seconds || !fps) {
   console.error('usage: node_capture.js DEMO_JS OUT_DIR SECONDS FPS');
   process.exit(2);
@@ -29,6 +31,17 @@ createDemo({
   onCaptureTrace(text, bytes) { fs.writeSync(trace, this.HEAPU8, text, bytes); },
   onCaptureEnd(message) { console.log('end_line=' + message); },
 }).then((demo) => {
+  if (modulePath) {
+    const bytes = fs.readFileSync(modulePath);
+    const at = demo._malloc(bytes.length || 1);
+    demo.HEAPU8.set(bytes, at);
+    const refusal = demo.UTF8ToString(demo._web_choose_module(at, bytes.length));
+    demo._free(at);
+    if (refusal) {
+      console.log('refusal=' + refusal);
+      process.exit(0);
+    }
+  }
   const started = process.hrtime.bigint();
   const code = demo._web_capture_run(Number(seconds), Number(fps), 1);
   const elapsed = Number(process.hrtime.bigint() - started) / 1e9;

@@ -10,6 +10,8 @@
 //   look SECONDS          plays SECONDS, then a screenshot into OUT_DIR/page.png
 //   hide SECONDS          plays, hides the tab behind another for SECONDS, shows it
 //                         again: frames, played frames and underruns around it
+//   module GOOD BAD       gives the page a module file it refuses (BAD), then one
+//                         it plays (GOOD) through its file picker; plays, Esc
 //   speed SECONDS         a fresh module's capture of SECONDS emulated seconds
 //                         in the page (no click): its run time
 'use strict';
@@ -208,6 +210,29 @@ async function hide(page, seconds) {
     console.log(name + '=' + JSON.stringify(value));
 }
 
+async function giveFile(page, file) {
+  const { root } = await page.send('DOM.getDocument');
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#module-file' });
+  await page.send('DOM.setFileInputFiles', { nodeId, files: [path.resolve(file)] });
+}
+
+async function module(page, good, bad) {
+  await giveFile(page, bad);
+  await page.until('window.demo.notice !== ""', 5000, 'the refusal');
+  console.log('refusal=' + await page.evaluate('window.demo.notice'));
+  const before = await page.evaluate('window.demo.playing');
+  console.log('playing_before=' + before);
+  await giveFile(page, good);
+  await page.until('window.demo.playing !== ' + JSON.stringify(before), 5000, 'the module to be taken');
+  console.log('playing=' + await page.evaluate('window.demo.playing'));
+  console.log('title=' + await page.evaluate('document.title'));
+  await click(page, 'start');
+  await page.until('window.demo.frame > 20 && window.demo.played > 0', 10000, 'the module to play');
+  await press(page, 'Escape', 'Escape', 27);
+  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
+  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
+}
+
 async function speed(page, seconds) {
   const ms = await page.evaluate(`createDemo({ onCaptureFrame() {}, onCaptureAudio() {}, onCaptureTrace() {},
                                                onCaptureEnd() {} }).then((m) => {
@@ -237,6 +262,11 @@ async function main() {
     await page.until('window.demo && window.demo.state === "ready"', 20000, 'the page to load');
     console.log('ready_ms=' + (Date.now() - begin));
     console.log('load_ms=' + (await page.evaluate('window.demo.loadMs')).toFixed(1));
+    if (scenario === 'module') {
+      await module(page, args[0], args[1]);
+      socket.close();
+      return finish(child, server, profile, 0);
+    }
     if (scenario === 'speed') {
       await speed(page, Number(args[0]));
       socket.close();

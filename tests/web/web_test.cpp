@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -94,6 +95,45 @@ TEST(NodeCapture, TenSecondsGiveTheNativeAudioFramesAndTrace) {
       for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = palette[indices[i] * 3 + c];
     ASSERT_TRUE(rgb == native_frame(dir / "native", frame)) << "frame " << frame << " differs";
   }
+}
+
+TEST(NodeCapture, AModuleFileGivesTheNativeAudioAndTrace) {
+  const fs::path dir = fresh_folder("web-module");
+  const std::string module = std::string(DEMO_SOURCE_DIR) + "/tests/e2e/modules/six_channels.mod";
+  ASSERT_EQ(run_demo("'" + module + "' --capture '" + (dir / "native").string() + "' --seconds 2 --trace-ports").exit_code,
+            0);
+  const ScriptRun web = run_node("node_capture.js", std::string("'") + WEB_SITE_DIR + "/demo.js' '" +
+                                                        (dir / "web").string() + "' 2 70 '" + module + "'");
+  ASSERT_EQ(web.exit_code, 0) << web.output;
+  EXPECT_EQ(number(web, "exit_code"), 0);
+  const test::Wav wav = test::read_wav(dir / "native" / "audio.wav");
+  const std::vector<uint8_t> audio = read_file(dir / "web" / "audio.raw");
+  ASSERT_EQ(audio.size(), wav.samples.size() * 2);
+  EXPECT_EQ(std::memcmp(audio.data(), wav.samples.data(), audio.size()), 0) << "audio samples differ";
+  EXPECT_TRUE(read_file(dir / "native" / "ports.log") == read_file(dir / "web" / "ports.log")) << "traces differ";
+}
+
+// A file the native host refuses, the page refuses with the same reason; a
+// module it takes is named and played.
+TEST(Page, TakesAModuleFileAndRefusesWhatTheNativeHostRefuses) {
+  const fs::path dir = fresh_folder("web-page-module");
+  const fs::path bad = dir / "short.mod";
+  {
+    std::ofstream out(bad, std::ios::binary);
+    out << "not a module";
+  }
+  const test::DemoRun native = run_demo("'" + bad.string() + "' --capture '" + (dir / "native").string() + "' --seconds 1");
+  EXPECT_NE(native.exit_code, 0);
+  const std::string reason = native.stderr_text.substr(native.stderr_text.find(bad.string() + ": ") + bad.string().size() + 2);
+  ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
+                                                  (dir / "page").string() + "' module '" + DEMO_SOURCE_DIR +
+                                                  "/tests/e2e/modules/six_channels.mod' '" + bad.string() + "'");
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  EXPECT_EQ(page.values["refusal"] + "\n", "cannot play short.mod: " + reason);
+  EXPECT_EQ(page.values["playing_before"], "gusdemo: gf1 torus");
+  EXPECT_EQ(page.values["playing"], "gusdemo: synthetic");
+  EXPECT_EQ(page.values["title"], "gusdemo: synthetic");
+  EXPECT_EQ(number(page, "exit_code"), 0);
 }
 
 // One visit, as a user makes it: the picture at a known iteration, half a
