@@ -33,7 +33,7 @@ namespace {
 
 constexpr uint16_t debug_console_port = 0xE9;
 constexpr uint32_t profile_frames = 300;
-constexpr uint32_t calibration_loops = 50'000'000;  // two instructions each
+constexpr uint32_t calibration_loops = 500'000'000;  // two instructions each: 1 s
 
 // The counter's low half: every interval measured here is far shorter than
 // 2^32 instructions.
@@ -65,6 +65,7 @@ const char* const step_names[steps] = {"advance_animation", "rotate_vertices", "
                                        "project_vertices", "present_frame", "copy_64000", "fill_64000",
                                        "draw_faces", "keystroke_check"};
 uint32_t step_total[steps];
+ProfileCounts one_second;  // the handler over the calibration's second
 uint32_t step_interrupts[steps];
 
 // Runs one step and books its instructions, less the handler's own.
@@ -102,8 +103,11 @@ void profile_handler_call(void (*handler)()) {
   if (!start_up()) platform::dos_terminate(static_cast<uint8_t>(1));
 
   // The entry and exit around the handler: a loop of known length, less
-  // what the handler ran, over the interrupts that came.
+  // what the handler ran, over the interrupts that came. The handler's
+  // figures by kind are those of this one second of music.
   {
+    const ProfileCounts fresh;
+    profile = fresh;
     const uint32_t isr_before = profile.handler_instructions;
     const uint32_t calls_before = profile.handler_calls;
     const uint32_t start = now();
@@ -112,10 +116,7 @@ void profile_handler_call(void (*handler)()) {
     const uint32_t spent = now() - start - (profile.handler_instructions - isr_before);
     const uint32_t calls = profile.handler_calls - calls_before;
     put_line("calibration_interrupts", calls);
-    uint32_t flags;
-    asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
-    put_line("calibration_flags", flags);
-    put_line("calibration_spent", spent);
+    one_second = profile;
     put_line("entry_exit_per_interrupt_x100", calls ? (spent - 2u * calibration_loops) * 100 / calls : 0);
   }
 
@@ -156,23 +157,25 @@ void profile_handler_call(void (*handler)()) {
   put_line("frame_total_with_handler", total / profile_frames);
   put_line("handler_calls_per_frame_x100", calls * 100u / profile_frames);
   put_line("handler_per_frame", isr / profile_frames);
-  put_line("handler_calls", profile.handler_calls);
-  put_line("handler_mean", profile.handler_instructions / profile.handler_calls);
   put_line("handler_slowest", profile.slowest_call);
   const char* const kinds[2] = {"idle", "card"};
+  put_line("second_handler_calls", one_second.handler_calls);
+  put_line("second_handler_instructions", one_second.handler_instructions);
+  put_line("second_port_accesses", one_second.port_accesses);
+  put_line("second_settling_reads", one_second.settling_reads);
   for (int k = 0; k < 2; ++k) {
     put_text("kind_");
     put_text(kinds[k]);
-    put_line("_calls", profile.calls_of_kind[k]);
+    put_line("_calls", one_second.calls_of_kind[k]);
     put_text("kind_");
     put_text(kinds[k]);
-    put_line("_instructions", profile.instructions_of_kind[k]);
+    put_line("_instructions", one_second.instructions_of_kind[k]);
     put_text("kind_");
     put_text(kinds[k]);
-    put_line("_port_accesses", profile.accesses_of_kind[k]);
+    put_line("_port_accesses", one_second.accesses_of_kind[k]);
     put_text("kind_");
     put_text(kinds[k]);
-    put_line("_settling_reads", profile.settling_of_kind[k]);
+    put_line("_settling_reads", one_second.settling_of_kind[k]);
   }
   program_exit();
   __builtin_unreachable();
