@@ -207,6 +207,14 @@
     if (!starve && machine) machine._web_page_played(report.played);
   }
 
+  // The sound's delay (the worklet's queue and the browser's own latency)
+  // and the underrun count, once a second.
+  setInterval(() => {
+    if (demo.state !== 'running' || !audio || !audio.node) return;
+    const delayMs = (demo.queued / demo.rate + demo.baseLatency + demo.outputLatency) * 1000;
+    $('sound').textContent = 'sound delay ' + delayMs.toFixed(0) + ' ms · underruns ' + demo.underruns;
+  }, 1000);
+
   function takeAudio(interleaved, frames) {
     if (audio === null) return;
     const samples = new Float32Array(frames * 2);
