@@ -1,8 +1,11 @@
 #include "host/capture_session.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -95,26 +98,49 @@ void post_frame(FileWorkers& workers, const fs::path& frames_dir, uint64_t frame
 class Capture {
  public:
   explicit Capture(const Options& options) : options_(options), dir_(*options.capture_dir) {}
+  ~Capture() {
+    if (lock_ >= 0) close(lock_);
+  }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
 
-  // The folder (and frames/) exists and can be written, and ffmpeg is there
-  // if a video was asked for. False with a message on stderr otherwise.
-  bool prepare_folder() {
-    std::error_code ec;
-    fs::create_directories(dir_, ec);
-    if (!ec && !options_.no_frames) fs::create_directories(dir_ / "frames", ec);
-    if (ec || access(dir_.c_str(), W_OK) != 0) {
-      std::fprintf(stderr, "demo: cannot write the capture folder %s: %s\n", dir_.c_str(),
-                   ec ? ec.message().c_str() : "permission denied");
-      return false;
-    }
+  // The video's file can be written (checked first: a refused capture
+  // touches nothing); the folder (and frames/) exists, can be written and is
+  // not another capture's at the same time. 0, or the exit code with a
+  // message on stderr.
+  int prepare_folder() {
     if (options_.video) {
       ffmpeg_ = find_ffmpeg();
       if (ffmpeg_.empty()) {
         std::fprintf(stderr, "demo: --video needs ffmpeg, which is not on PATH (apt-get install ffmpeg)\n");
-        return false;
+        return exit_code::host_failure;
+      }
+      bool usage = false;
+      if (const std::string why = video_refusal(ffmpeg_, *options_.video, dir_.string(), usage); !why.empty()) {
+        std::fprintf(stderr, "demo: %s\n", why.c_str());
+        return usage ? exit_code::usage : exit_code::host_failure;
       }
     }
-    return true;
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (ec || access(dir_.c_str(), W_OK) != 0) {
+      std::fprintf(stderr, "demo: cannot write the capture folder %s: %s\n", dir_.c_str(),
+                   ec ? ec.message().c_str() : "permission denied");
+      return exit_code::host_failure;
+    }
+    // Held until the process ends: a second capture into the folder meanwhile
+    // would mix its files with ours.
+    lock_ = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+      std::fprintf(stderr, "demo: the capture folder %s is in use by another capture\n", dir_.c_str());
+      return exit_code::host_failure;
+    }
+    if (!options_.no_frames) fs::create_directories(dir_ / "frames", ec);
+    if (ec) {
+      std::fprintf(stderr, "demo: cannot write the capture folder %s: %s\n", dir_.c_str(), ec.message().c_str());
+      return exit_code::host_failure;
+    }
+    return 0;
   }
 
   // Powers the machine on and attaches audio, trace and video to it. False
@@ -203,7 +229,20 @@ class Capture {
     if (failure_.empty() && trace_ && !trace_->finish()) failure_ = "cannot write ports.log: " + trace_->error();
     if (failure_.empty() && video_ && !video_->finish((dir_ / "audio.wav").string()))
       failure_ = "video: " + video_->error();
+    if (failure_.empty() && !options_.no_frames) remove_earlier_frames();
     return failure_;
+  }
+
+  // An earlier, longer capture's frames past this one's last: frames/ then
+  // holds exactly this capture's pictures (NNNNNN.png, from 000001).
+  void remove_earlier_frames() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir_ / "frames", ec)) {
+      const std::string name = entry.path().filename().string();
+      const bool picture = name.size() == 10 && name.compare(6, 4, ".png") == 0 &&
+                           std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
+      if (picture && std::stoull(name.substr(0, 6)) > clock_->frame()) fs::remove(entry.path(), ec);
+    }
   }
 
   // The machine as the program left it, for whoever takes it over (who may
@@ -219,6 +258,7 @@ class Capture {
  private:
   const Options& options_;
   const fs::path dir_;
+  int lock_ = -1;  // the folder, locked while the capture runs
   const bool progress_ = isatty(STDERR_FILENO);
   std::string ffmpeg_;
   // Declared before the writers, which hand it work, so that it outlives them.
@@ -236,7 +276,8 @@ class Capture {
 
 int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
   Capture capture(options);
-  if (!capture.prepare_folder() || !capture.open_writers()) return exit_code::host_failure;
+  if (const int refused = capture.prepare_folder()) return refused;
+  if (!capture.open_writers()) return exit_code::host_failure;
   const std::string fault = capture.run();
   const std::string failure = fault.empty() ? capture.finish_files() : std::string();
   const int code = exit_code_of_run(capture.machine(), fault, failure);

@@ -99,6 +99,46 @@ std::string find_ffmpeg() {
   return {};
 }
 
+std::string video_refusal(const std::string& ffmpeg, const std::string& video, const std::string& capture_dir,
+                          bool& usage) {
+  namespace fs = std::filesystem;
+  usage = true;
+  if (video.empty()) return "--video needs a file name";
+  std::error_code ec;
+  const fs::path target = fs::weakly_canonical(fs::absolute(video, ec), ec);
+  const fs::path capture = fs::weakly_canonical(fs::absolute(capture_dir, ec), ec);
+  if (fs::is_directory(target, ec)) return "--video " + video + ": is a folder, not a file name";
+  for (const char* own : {"audio.wav", "ports.log", "video-pictures.mkv", "video-ffmpeg.log"})
+    if (target == capture / own) return "--video " + video + ": is the capture's own " + own;
+  if (target.parent_path() == capture / "frames") return "--video " + video + ": is inside the capture's frames/";
+  if (target.extension().empty()) return "--video " + video + ": has no extension to tell ffmpeg its format";
+  // Its folder: the capture folder (made for the capture) or one that exists.
+  const fs::path folder = target.parent_path();
+  const bool made_by_capture = folder == capture;
+  if (!made_by_capture && (!fs::is_directory(folder, ec) || access(folder.c_str(), W_OK) != 0)) {
+    usage = false;
+    return "cannot write the video " + video + ": its folder " + folder.string() +
+           (fs::is_directory(folder, ec) ? " cannot be written" : " does not exist");
+  }
+  // The format, tried on a tenth of a second of video with our codecs.
+  char scratch[] = "/tmp/demo-video-probe-XXXXXX";
+  if (!mkdtemp(scratch)) return {};  // nothing to try it in: the capture will tell
+  const std::string probe = std::string(scratch) + "/probe" + target.extension().string();
+  const std::string log = std::string(scratch) + "/probe.log";
+  std::string error;
+  const pid_t pid = spawn({ffmpeg, "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "color=s=16x16:d=0.1",
+                           "-f", "lavfi", "-i", "anullsrc=d=0.1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
+                           "aac", "-shortest", "-y", probe},
+                          -1, log, error);
+  const bool writes = pid > 0 && wait_ok(pid, "ffmpeg", log, error);
+  fs::remove_all(scratch, ec);
+  if (!writes) {
+    usage = false;  // a format it does not know, or an ffmpeg that cannot write at all
+    return "--video " + video + ": ffmpeg cannot write a " + target.extension().string() + " video (" + error + ")";
+  }
+  return {};
+}
+
 VideoWriter::VideoWriter(std::string ffmpeg, std::string output, std::string scratch_dir, int fps)
     : ffmpeg_(std::move(ffmpeg)),
       output_(std::move(output)),
@@ -171,11 +211,13 @@ bool VideoWriter::finish(const std::string& wav) {
                           -1, log_, error_);
   if (mux < 0) return false;
   if (!wait_ok(mux, "ffmpeg (muxing)", log_, error_)) {
+    // ffmpeg names the file it wrote; the user knows it by its own name.
+    for (size_t at; (at = error_.find(partial)) != std::string::npos;) error_.replace(at, partial.size(), output_);
     std::remove(partial.c_str());
     return false;
   }
   if (std::rename(partial.c_str(), output_.c_str()) != 0) {
-    error_ = "cannot rename " + partial + ": " + std::strerror(errno);
+    error_ = "cannot write " + output_ + ": " + std::strerror(errno);
     std::remove(partial.c_str());
     return false;
   }

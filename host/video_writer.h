@@ -14,6 +14,16 @@ namespace host {
 // The ffmpeg program on PATH, or empty.
 std::string find_ffmpeg();
 
+// What can be known before a capture starts about its --video file: a name,
+// not one of the capture's own files, in a folder that exists and can be
+// written (or is the capture folder), with an extension whose format ffmpeg
+// writes with our codecs (it is tried on a tiny video in a temporary folder).
+// Empty when all is well, else the message, naming the user's path; `usage`
+// tells a bad name (exit code 2) from a folder that cannot be written or a
+// format ffmpeg does not write (1).
+std::string video_refusal(const std::string& ffmpeg, const std::string& video, const std::string& capture_dir,
+                          bool& usage);
+
 class VideoWriter {
  public:
   VideoWriter(std::string ffmpeg, std::string output, std::string scratch_dir, int fps);
