@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -203,9 +204,7 @@ class Capture {
     if (failure_.empty() && !audio_->wav().ok()) failure_ = "cannot write audio.wav: " + audio_->wav().error();
     if (failure_.empty() && trace_ && !trace_->ok()) failure_ = "cannot write ports.log: " + trace_->error();
     if (failure_.empty() && video_ && !video_->ok()) failure_ = "video: " + video_->error();
-    if (progress_)
-      std::fprintf(stderr, "\rcapturing: %.1f of %.1f s, frame %llu ",
-                   clock_->seconds_run(), options_.seconds, static_cast<unsigned long long>(frame));
+    if (progress_ && std::chrono::steady_clock::now() >= next_progress_) show_progress();
     if (clock_->at_end() || !failure_.empty() || stop_requested()) clock_->press_end_key();
   }
 
@@ -214,7 +213,10 @@ class Capture {
   std::string run() {
     pc_->door.set_keystroke_hook([this] { frame_step(); });
     std::string fault = run_program();
-    if (progress_) std::fputc('\n', stderr);
+    if (progress_) {
+      show_progress();  // as it ended
+      std::fputc('\n', stderr);
+    }
     pc_->machine.bus().set_observer(nullptr);
     pc_->machine.set_audio_sink(nullptr);
     return fault;
@@ -231,6 +233,14 @@ class Capture {
       failure_ = "video: " + video_->error();
     if (failure_.empty() && !options_.no_frames) remove_earlier_frames();
     return failure_;
+  }
+
+  // On a terminal: one line for the capture that succeeded.
+  void show_summary() const {
+    if (!progress_) return;
+    const unsigned long long frames = clock_->frame();
+    std::fprintf(stderr, "demo: captured %llu frame%s, %.2f s, into %s\n", frames, frames == 1 ? "" : "s",
+                 clock_->seconds_run(), dir_.c_str());
   }
 
   // An earlier, longer capture's frames past this one's last: frames/ then
@@ -260,6 +270,14 @@ class Capture {
   const fs::path dir_;
   int lock_ = -1;  // the folder, locked while the capture runs
   const bool progress_ = isatty(STDERR_FILENO);
+  // The progress line is drawn a few times a second, not at every frame.
+  static constexpr auto progress_period = std::chrono::milliseconds(250);
+  std::chrono::steady_clock::time_point next_progress_{};
+  void show_progress() {
+    std::fprintf(stderr, "\rcapturing: %.1f of %.1f s, frame %llu ", clock_->seconds_run(), options_.seconds,
+                 static_cast<unsigned long long>(clock_->frame()));
+    next_progress_ = std::chrono::steady_clock::now() + progress_period;
+  }
   std::string ffmpeg_;
   // Declared before the writers, which hand it work, so that it outlives them.
   std::unique_ptr<FileWorkers> workers_;
@@ -281,6 +299,7 @@ int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
   const std::string fault = capture.run();
   const std::string failure = fault.empty() ? capture.finish_files() : std::string();
   const int code = exit_code_of_run(capture.machine(), fault, failure);
+  if (fault.empty() && failure.empty() && code == exit_code::key) capture.show_summary();
   if (after && fault.empty() && failure.empty()) *after = capture.hand_over();
   return code;
 }
