@@ -6,7 +6,7 @@ if(TARGET house_rules)
       "uses_std_vector|operator new"
       "calls_new|operator new"
       "calls_malloc|malloc"
-      "throws|error: exception")
+      "throws|error: exception handling disabled")
   foreach(scratch_case ${scratch_cases})
     string(REPLACE "|" ";" scratch_case "${scratch_case}")
     list(GET scratch_case 0 name)
