@@ -182,8 +182,9 @@
 
   // Without audio the wall clock runs the machine, at most silentStepMs at once.
   function silent(message) {
-    showError(message);
-    overlay.hidden = true;
+    // Above the picture, which goes on.
+    demo.error = $('notice').textContent = message;
+    clearTimeout(noticeTimer);
     if (audio && audio.context) audio.context.close().catch(() => {});
     audio = null;
     let last = performance.now();

@@ -12,6 +12,8 @@
 //                         again: frames, played frames and underruns around it
 //   module GOOD BAD       gives the page a module file it refuses (BAD), then one
 //                         it plays (GOOD) through its file picker; plays, Esc
+//   refused SECONDS       the browser refuses audio (AudioContext throws): the page
+//                         says so and plays on silent, on the wall clock
 //   speed SECONDS         a fresh module's capture of SECONDS emulated seconds
 //                         in the page (no click): its run time
 'use strict';
@@ -233,6 +235,20 @@ async function module(page, good, bad) {
   console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
 }
 
+async function refused(page, seconds) {
+  await page.until('window.demo.frame > 0', 10000, 'the first frame');
+  const first = await page.evaluate('({ t: performance.now(), played: demo.played, frame: demo.frame })');
+  await sleep(seconds * 1000);
+  const last = await page.evaluate('({ t: performance.now(), played: demo.played, frame: demo.frame })');
+  console.log('notice=' + await page.evaluate('document.getElementById("notice").textContent'));
+  console.log('wall_seconds=' + ((last.t - first.t) / 1000).toFixed(3));
+  console.log('played_frames=' + (last.played - first.played));
+  console.log('frames=' + (last.frame - first.frame));
+  await click(page, 'stop');
+  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
+  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
+}
+
 async function speed(page, seconds) {
   const ms = await page.evaluate(`createDemo({ onCaptureFrame() {}, onCaptureAudio() {}, onCaptureTrace() {},
                                                onCaptureEnd() {} }).then((m) => {
@@ -272,12 +288,15 @@ async function main() {
       socket.close();
       return finish(child, server, profile, 0);
     }
+    if (scenario === 'refused')
+      await page.evaluate('window.AudioContext = function () { throw new Error("refused by the test"); }; 1');
     await click(page, 'start');
     await page.until('window.demo.state === "running" || window.demo.state === "exited"', 5000, 'the start');
     if (scenario === 'play') await play(page, query, Number(args[0]), Number(args[1]));
     else if (scenario === 'starve') await starve(page, Number(args[0]));
     else if (scenario === 'look') await look(page, Number(args[0]));
     else if (scenario === 'hide') await hide(page, Number(args[0]));
+    else if (scenario === 'refused') await refused(page, Number(args[0]));
     else throw new Error('unknown scenario ' + scenario);
     socket.close();
   } catch (error) {

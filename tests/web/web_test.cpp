@@ -172,6 +172,18 @@ TEST(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
   EXPECT_EQ(number(page, "second_exit_code"), 0) << "a second run, ended by the stop button";
 }
 
+TEST(Page, RefusedAudioIsSaidAndThePlayGoesOnSilentOnTheWallClock) {
+  const fs::path dir = fresh_folder("web-refused");
+  ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
+                                                  (dir / "page").string() + "' refused 2");
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  EXPECT_EQ(page.values["notice"], "Audio refused (refused by the test); playing without sound.");
+  const double wall = number(page, "wall_seconds");
+  EXPECT_NEAR(number(page, "played_frames"), wall * 30870, wall * 30870 * 0.1) << page.output;
+  EXPECT_GT(number(page, "frames"), wall * 35) << page.output;
+  EXPECT_EQ(number(page, "exit_code"), 0);
+}
+
 TEST(Page, AStarvedWorkletCountsUnderruns) {
   const fs::path dir = fresh_folder("web-starve");
   const ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
