@@ -85,26 +85,30 @@ dos: dos-deps
 run: build
 	$(BUILD)/host/demo
 
-# One after the other, whatever make's own -j: each build uses $(JOBS).
+# One after the other, whatever make's own -j: each build uses $(JOBS). Each
+# configuration's CTest log is kept beside its build; one summary of all of
+# them ends the run.
 test: test-deps
 	@$(MAKE) --no-print-directory test-plain
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-tsan
+	@echo "make test:"
+	@scripts/test-summary plain=$(BUILD)/ctest.log asan+ubsan=$(ASAN_BUILD)/ctest.log tsan=$(TSAN_BUILD)/ctest.log
 
 test-plain: test-deps web
 	@$(MAKE) --no-print-directory configure-tests CMAKE_FLAGS="-DDEMO_DOS=ON -DDEMO_WEB_DIR=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)" >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --output-log $(BUILD)/ctest.log
 
 test-asan: test-deps
 	@$(MAKE) --no-print-directory configure-asan
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp):print_suppressions=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp):print_suppressions=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) --output-log $(ASAN_BUILD)/ctest.log
 
 test-tsan: test-deps
 	@$(MAKE) --no-print-directory configure-tsan
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target demo e2e_tests
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -L e2e
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -L e2e --output-log $(TSAN_BUILD)/ctest.log
 
 bench: test-deps
 	@$(MAKE) --no-print-directory configure-tests

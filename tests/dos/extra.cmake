@@ -39,4 +39,4 @@ target_compile_definitions(dos_tests PRIVATE DOS_TEST_IMAGES="${dos_test_dir}" Q
 target_include_directories(dos_tests PRIVATE ${CMAKE_BINARY_DIR}/dos)
 # The emulated PC's captures the program's runs are compared with.
 add_dependencies(dos_tests ${dos_test_images} demo)
-gtest_discover_tests(dos_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS dos)
+gtest_discover_tests(dos_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS dos)

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tests/support/run_demo.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -173,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"--capture /tmp/x --seconds abc", 2, "--seconds abc: not a number of seconds"},
                       UsageCase{"--capture /tmp/x --seconds 5s", 2, "--seconds 5s: not a number of seconds"},
                       UsageCase{"--capture /tmp/x --seconds 0", 2, "must be more than 0"},
-                      UsageCase{"--capture /tmp/x --seconds 24348", 2, "would pass WAV's 4 GiB"}));
+                      UsageCase{"--capture /tmp/x --seconds 24348", 2, "would pass WAV's 4 GiB"}),
+    [](const auto& i) { return test::case_name(i.param.arguments); });
 
 // A number hundreds of digits long is refused in one short line.
 TEST(Options, AHugeNumberOfSecondsIsRefusedBriefly) {

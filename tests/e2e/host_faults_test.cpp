@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/run_demo.h"
+#include "tests/support/case_names.h"
 
 extern char** environ;
 
@@ -98,7 +99,8 @@ TEST_P(CaptureStoppedBySignal, LeavesThroughItsOwnExitWithValidFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CaptureStoppedBySignal,
-                         ::testing::Values(SignalCase{SIGINT, 130}, SignalCase{SIGTERM, 143}));
+                         ::testing::Values(SignalCase{SIGINT, 130}, SignalCase{SIGTERM, 143}),
+    [](const auto& i) { return std::string(i.param.signal == SIGINT ? "SIGINT" : "SIGTERM"); });
 
 TEST(Windowed, NoAudioDeviceRunsSilentWithOneWarning) {
   Started s = start_demo({}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"});
@@ -211,6 +213,7 @@ TEST_P(FullDisk, IsAClearErrorAndLeavesNothingThatLooksComplete) {
 INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
                          ::testing::Values(FullDiskCase{"audio.wav.partial", "--no-frames"},
                                            FullDiskCase{"ports.log.partial", "--no-frames --trace-ports"},
-                                           FullDiskCase{"frames/000003.png.partial", "--trace-ports"}));
+                                           FullDiskCase{"frames/000003.png.partial", "--trace-ports"}),
+    [](const auto& i) { return test::case_name(i.param.partial_file); });
 
 }  // namespace

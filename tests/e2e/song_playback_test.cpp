@@ -13,6 +13,7 @@
 #include "driver/program.h"
 #include "host/emulated_pc.h"
 #include "player/song_state.h"
+#include "tests/support/carried_song.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/run_demo.h"
 
@@ -101,8 +102,11 @@ class Playback : public pc::PortObserver, public pc::AudioSink {
 class SongPlayback : public ::testing::Test {
  protected:
   // Past the carried song's end, into its second pass.
-  static void SetUpTestSuite() { run_ = new Playback(150); }
+  static void SetUpTestSuite() {
+    if (CARRIES_THE_SONG) run_ = new Playback(150);
+  }
   static void TearDownTestSuite() { delete run_; }
+  void SetUp() override { SKIP_UNLESS_THE_SONG_IS_CARRIED(); }
   static Playback* run_;
 
   // The interrupts at which the player ran a tick.
@@ -205,6 +209,7 @@ TEST_F(SongPlayback, NeverClipsAndRestartsAreFadedOutFirst) {
 // after the timer was reprogrammed, as the port trace shows), about 26 ms
 // after the start, and sounds from there on.
 TEST(SongCapture, TheWavIsSilentUntilTheFirstPhaseFiveAndSoundsAfterIt) {
+  SKIP_UNLESS_THE_SONG_IS_CARRIED();
   const std::filesystem::path dir = test::fresh_folder("song-capture");
   const test::DemoRun run = test::run_demo("--capture '" + dir.string() + "' --seconds 3 --no-frames --trace-ports");
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;

@@ -177,8 +177,12 @@ TEST_F(WindowDrop, LeavesThroughTheExitPathAndStartsTheNewModuleAfresh) {
   ASSERT_GE(second_upload.size(), 64u);
   EXPECT_TRUE(std::vector<uint8_t>(second_upload.begin(), second_upload.begin() + 64) ==
               first_uploaded_sample(module, 6, 64));
-  EXPECT_TRUE(std::vector<uint8_t>(first_upload.begin(), first_upload.begin() + 64) ==
-              first_uploaded_sample(carried_song, 4, 64));
+  // The first machine played the carried module; only the song's first
+  // sample is known here.
+  if (CARRIES_THE_SONG) {
+    EXPECT_TRUE(std::vector<uint8_t>(first_upload.begin(), first_upload.begin() + 64) ==
+                first_uploaded_sample(carried_song, 4, 64));
+  }
   // The second start-up began as the first did: the card's reset.
   const std::vector<Access> after = second->writes();
   ASSERT_GE(after.size(), 8u);

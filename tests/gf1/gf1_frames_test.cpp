@@ -6,6 +6,7 @@
 
 #include "pc/clock.h"
 #include "tests/gf1/gf1_card.h"
+#include "tests/support/case_names.h"
 
 namespace test {
 namespace {
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(ActiveVoices, Gf1Rate,
                          ::testing::Values(RateCase{0xD3, 20, 30870}, RateCase{0xCD, 14, 44100},
                                            RateCase{0x00, 14, 44100},  // never below 14
                                            RateCase{0xC8, 14, 44100}, RateCase{0xCE, 15, 41160},
-                                           RateCase{0xDF, 32, 0}, RateCase{0xFF, 32, 0}));
+                                           RateCase{0xDF, 32, 0}, RateCase{0xFF, 32, 0}),
+    [](const auto& i) { return test::case_name("reg0E", test::hex(i.param.active_register)); });
 
 TEST_F(Gf1Card, PowerOnRateIsFourteenVoices) {
   EXPECT_EQ(pc::time_units_per_second / gf1.frame_period(), 44100u);

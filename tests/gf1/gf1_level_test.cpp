@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/gf1/gf1_card.h"
+#include "tests/support/case_names.h"
 
 namespace test {
 namespace {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Volumes, Gf1Volume,
                                            VolumeCase{0x1000, 0x40, 0},
                                            VolumeCase{0x1000, -0x40, -1},  // floors, not truncates
                                            VolumeCase{0x0000, -0x40, 0},   // 0 is silence
-                                           VolumeCase{0x0000, 0x7F, 0}));
+                                           VolumeCase{0x0000, 0x7F, 0}),
+    [](const auto& i) { return test::case_name("volume", test::hex(i.param.volume), "byte", i.param.byte); });
 
 struct PanCase {
   uint8_t pan;
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Positions, Gf1Pan,
                          ::testing::Values(PanCase{3, 13280, 3320},   // 4095-96 and 4095-608
                                            PanCase{12, 3320, 13280},  // the mirror image
                                            PanCase{0, 16352, 0}, PanCase{15, 0, 16352},
-                                           PanCase{7, 9184, 8176}));  // 224 and 256
+                                           PanCase{7, 9184, 8176}),
+    [](const auto& i) { return test::case_name("pan", i.param.pan); });  // 224 and 256
 
 TEST_F(Gf1Output, PanOffsetAboveTheVolumeSilencesThatSide) {
   start();
@@ -103,7 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SumCase{{127, 127, 127, -128}, 32767},      // 64640
                       SumCase{{-128, 127, 127, 127}, 32767},      // order does not matter
                       SumCase{{127, 127, -128, -128}, -512},      // no headroom lost
-                      SumCase{{64, -32}, 16352 - 8176}));
+                      SumCase{{64, -32}, 16352 - 8176}),
+    [](const auto& i) {
+      std::string name = "bytes";
+      for (int8_t b : i.param.bytes) name += "_" + test::case_name(b);
+      return name;
+    });
 
 struct MuteCase {
   uint8_t mix_control;
@@ -136,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(MixAndReset, Gf1Mute,
                                            MuteCase{0x01, 0x05, false, true},  // DAC not enabled
                                            MuteCase{0x01, 0x01, false, true},
                                            MuteCase{0x01, 0x02, false, false},  // held in reset
-                                           MuteCase{0x01, 0x00, false, false}));
+                                           MuteCase{0x01, 0x00, false, false}),
+    [](const auto& i) { return test::case_name("mix", test::hex(i.param.mix_control), "reset", test::hex(i.param.reset)); });
 
 TEST_F(Gf1Output, PowerOnOutputIsSilentEvenWithLineOutOn) {
   gf1.out8(mix_control_port, 0x01);

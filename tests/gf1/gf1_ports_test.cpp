@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/gf1/gf1_card.h"
+#include "tests/support/case_names.h"
 
 namespace test {
 namespace {
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(VoiceRegisters, Gf1ReadBack,
                                            ReadBackCase{0x0B, true, 0xFFFF, 0xFFFF},
                                            ReadBackCase{0x0C, false, 0xFC, 0x0C},
                                            ReadBackCase{0x0D, false, 0x43, 0x43},
-                                           ReadBackCase{0x0E, false, 0xD3, 0xD3}));
+                                           ReadBackCase{0x0E, false, 0xD3, 0xD3}),
+    [](const auto& i) { return test::case_name("reg", test::hex(i.param.reg)); });
 
 TEST_F(Gf1Ports, VoiceRegistersBelongToTheSelectedVoice) {
   start();

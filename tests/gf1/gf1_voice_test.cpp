@@ -8,6 +8,7 @@
 
 #include "pc/clock.h"
 #include "tests/gf1/gf1_card.h"
+#include "tests/support/case_names.h"
 
 namespace test {
 namespace {
@@ -70,7 +71,8 @@ TEST_P(Gf1Pitch, PlaysAtThePitchOfItsFrequencyControl) {
 INSTANTIATE_TEST_SUITE_P(FrequencyControls, Gf1Pitch,
                          ::testing::Values(PitchCase{0xD3, 138}, PitchCase{0xD3, 276},
                                            PitchCase{0xD3, 1094}, PitchCase{0xD3, 3000},
-                                           PitchCase{0xCD, 552}, PitchCase{0xDF, 1024}));
+                                           PitchCase{0xCD, 552}, PitchCase{0xDF, 1024}),
+    [](const auto& i) { return test::case_name("reg0E", test::hex(i.param.active_register), "fc", i.param.frequency); });
 
 // --- moving and its bounds -------------------------------------------------
 
@@ -197,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Weights, Gf1Interpolation,
                                            InterpolationCase{100, 20, 128, 20440},
                                            InterpolationCase{100, 20, 511, 5189},
                                            InterpolationCase{-128, 127, 256, -128},
-                                           InterpolationCase{-1, -1, 300, -256}));
+                                           InterpolationCase{-1, -1, 300, -256}),
+    [](const auto& i) { const auto& c = i.param; return test::case_name(c.s0, "to", c.s1, "at", c.fraction); });
 
 // The byte after the end is the second point of the last interval, not the
 // loop start: that is why a loader writes a sample's last byte once more.

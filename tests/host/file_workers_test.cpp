@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/file_workers.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ TEST_P(FileWorkersOutOfOrder, PostedOrderHolds) {
 INSTANTIATE_TEST_SUITE_P(Cases, FileWorkersOutOfOrder,
                          ::testing::Values(OutOfOrderCase{"", "", {0, 1}, ""},
                                            OutOfOrderCase{"first", "second", {}, "first"},
-                                           OutOfOrderCase{"", "second", {0}, "second"}));
+                                           OutOfOrderCase{"", "second", {0}, "second"}),
+    [](const auto& i) {
+      const auto failed = [](const char* error) { return *error ? "fails" : "works"; };
+      return test::case_name("first", failed(i.param.first_error), "second", failed(i.param.second_error));
+    });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/sound_resampler.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ TEST_P(SoundResamplerRates, MakesEachFrameOnceItsNeighboursAreThereWithoutDrift)
 
 INSTANTIATE_TEST_SUITE_P(Rates, SoundResamplerRates,
                          ::testing::Values(RateCase{30870, 48000}, RateCase{44100, 48000}, RateCase{30870, 44100},
-                                           RateCase{48000, 48000}, RateCase{41160, 22050}));
+                                           RateCase{48000, 48000}, RateCase{41160, 22050}),
+    [](const auto& i) { return test::case_name(i.param.from, "to", i.param.to, "Hz"); });
 
 TEST(SoundResampler, TheSameRateGivesTheInputBackTwoFramesLate) {
   host::SoundResampler resampler;

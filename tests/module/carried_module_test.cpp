@@ -8,13 +8,14 @@
 #include "module/sample_upload.h"
 #include "player/song_state.h"
 #include "tests/module/module_fixture.h"
+#include "tests/support/carried_song.h"
 
 namespace {
 
 class CarriedModuleTest : public test::ModuleFixture {
  protected:
   void SetUp() override {
-    if (!CARRIES_THE_SONG) GTEST_SKIP() << "the build carries another module than data/song.mod";
+    SKIP_UNLESS_THE_SONG_IS_CARRIED();
   }
 };
 

@@ -1,15 +1,6 @@
-# The module tests compare the image with the file it was made from, and check
-# the carried song's figures only when the song is what the program carries.
+# The module tests compare the image with the file it was made from.
 if(TARGET module_tests)
-  get_filename_component(default_module "${PROJECT_SOURCE_DIR}/data/song.mod" ABSOLUTE)
-  get_filename_component(carried_module "${CARRIED_MODULE}" ABSOLUTE)
-  if(carried_module STREQUAL default_module)
-    set(carries_song 1)
-  else()
-    set(carries_song 0)
-  endif()
-  target_compile_definitions(module_tests PRIVATE
-    CARRIED_MODULE_FILE="${carried_module}" CARRIES_THE_SONG=${carries_song})
+  target_compile_definitions(module_tests PRIVATE CARRIED_MODULE_FILE="${carried_module}")
 endif()
 
 # The configure step refuses a module the 16-bit image cannot hold, and takes

@@ -4,6 +4,7 @@
 
 #include "pc/machine.h"
 #include "pc/machine_fault.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ TEST_P(TimerRate, InterruptsFollowTheDivisorExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Divisors, TimerRate,
                          ::testing::Values(RateCase{1193, 10001},  // 1000.15 Hz
-                                           RateCase{0, 182}, RateCase{11932, 999}));
+                                           RateCase{0, 182}, RateCase{11932, 999}),
+    [](const auto& i) { return test::case_name("divisor", i.param.divisor); });
 
 // A control word restarts the channel: its count runs from the write, on the
 // next input clock, whatever was left of the period before. A count written

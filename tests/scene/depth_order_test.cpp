@@ -9,6 +9,7 @@
 #include "scene/depth_order.h"
 #include "scene/scene_state.h"
 #include "tests/scene/scene_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(EqualKeysAndSmallCases, SortKeys,
                                            SortCase{"four equal", {5, 5, 5, 5}, {2, 3, 0, 1}},
                                            SortCase{"three distinct", {3, 1, 2}, {1, 2, 0}},
                                            SortCase{"already sorted", {1, 2, 3, 4}, {0, 1, 2, 3}},
-                                           SortCase{"reversed", {4, 3, 2, 1}, {3, 2, 1, 0}}));
+                                           SortCase{"reversed", {4, 3, 2, 1}, {3, 2, 1, 0}}),
+    [](const auto& i) { return test::case_name(i.param.what); });
 
 // The same steps with the scan positions in locals: if the shared fields are
 // kept and restored as they must be, both give the same order.

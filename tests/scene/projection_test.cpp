@@ -5,6 +5,7 @@
 #include "scene/projection.h"
 #include "scene/scene_state.h"
 #include "tests/scene/scene_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A quotient or a sum beyond 16 bits is held at the limit.
         ProjectionCase{"quotient beyond 16 bits", 1, {1000, -1000, 0}, {32767, -32768}},
         ProjectionCase{"sum with the centre beyond 16 bits", 1, {511, -514, 0}, {32767, -32768}},
-        ProjectionCase{"largest quotient that fits with the centre", 1, {509, -513, 0}, {32736, -32732}}));
+        ProjectionCase{"largest quotient that fits with the centre", 1, {509, -513, 0}, {32736, -32732}}),
+    [](const auto& i) { return test::case_name(i.param.what); });
 
 TEST(ProjectVertices, FillsAllScreenPointsInOrder) {
   reset_scene();

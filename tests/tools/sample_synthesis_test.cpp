@@ -3,6 +3,7 @@
 #include "tools/song/line_tokens.h"
 #include "tools/song/sample_recipe.h"
 #include "tools/song/sample_synthesis.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,8 @@ TEST_P(EveryOneShotKind, HasItsLengthAFullPeakAndFadesToZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryOneShotKind,
-                         ::testing::Values("pluck", "kick", "snare", "hat"));
+                         ::testing::Values("pluck", "kick", "snare", "hat"),
+    [](const auto& i) { return test::case_name(i.param); });
 
 TEST(SampleSynthesis, FinishFadesEvenAFullScaleEndToZero)
 {

@@ -5,6 +5,7 @@
 #include "tools/song/note_names.h"
 #include "tools/song/pattern_text.h"
 #include "tools/song/song_source.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, ParseGoodCell,
                                            GoodCell{"--- .. ED3", {0, 0, 0xE, 0xD3}},
                                            GoodCell{"--- .. D63", {0, 0, 0xD, 0x63}},
                                            GoodCell{"G#2 05 910", {5, 269, 9, 0x10}},
-                                           GoodCell{"--- 02 A0F", {2, 0, 0xA, 0x0F}}));
+                                           GoodCell{"--- 02 A0F", {2, 0, 0xA, 0x0F}}),
+    [](const auto& i) { return test::case_name(i.param.text); });
 
 class ParseBadCell : public ::testing::TestWithParam<const char*> {};
 
@@ -80,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "--- .. D64",   // break to row 64
                       "--- .. D5A",   // low digit not decimal
                       "--- .. D70",   // break to row 70
-                      "--- .. 910")); // sample offset without its sample
+                      "--- .. 910"),
+    [](const auto& i) { return test::case_name(i.param); }); // sample offset without its sample
 
 std::string pattern_text(int rows, const std::string& row_body = " --- .. ... | --- .. ... | --- .. ... | --- .. ...")
 {

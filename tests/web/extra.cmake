@@ -17,5 +17,5 @@ if(DEMO_WEB_DIR)
     NODE_PROGRAM="${DEMO_NODE}"
     CHROMIUM_PROGRAM="${DEMO_CHROMIUM}")
   add_dependencies(web_tests demo)
-  gtest_discover_tests(web_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
+  gtest_discover_tests(web_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS web)
 endif()
