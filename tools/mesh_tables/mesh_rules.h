@@ -28,12 +28,12 @@ struct VertexOverride {
 };
 
 // Entries 96, 344 and 714 are stored one unit off the rounded value: the
-// animation's telling numbers (frame 3's distance 294, frame 22's 218, frame
+// animation's known figures (frame 3's distance 294, frame 22's 218, frame
 // 1's sin_b of -14) depend on exactly these entries.
 constexpr std::array<SineOverride, 3> sine_overrides = {{{96, 189}, {344, 36}, {714, -14}}};
 
-// Ring 8's points 3 and 5 have y = 73 where the rule gives 73.52: the
-// telling row of ring 8.
+// Ring 8's points 3 and 5 have y = 73 where the rule gives 73.52, as the
+// torus's committed ring 8 has them.
 constexpr std::array<VertexOverride, 2> vertex_overrides = {{{67, {-69, 73, 29}}, {69, {-69, 73, -29}}}};
 
 // 255 * sin(k/2 degrees) rounded to nearest, halves away from zero.
