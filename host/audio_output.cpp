@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -100,6 +101,11 @@ void AudioOutput::fill(Uint8* out, int bytes) {
   const size_t samples = static_cast<size_t>(bytes) / sizeof(int16_t);
   while (converted_.size() < samples) run_sound_step(machine_);
   std::memcpy(out, converted_.data(), samples * sizeof(int16_t));
+  if (const int volume = volume_percent_; volume != 100) {
+    int16_t* device = reinterpret_cast<int16_t*>(out);
+    for (size_t i = 0; i < samples; ++i)
+      device[i] = static_cast<int16_t>(std::clamp(device[i] * volume / 100, -32768, 32767));
+  }
   converted_.erase(converted_.begin(), converted_.begin() + static_cast<std::ptrdiff_t>(samples));
   max_held_frames_ = std::max(max_held_frames_.load(), static_cast<int>(converted_.size() / 2));
   max_callback_ns_ = std::max(max_callback_ns_.load(), monotonic_ns() - now);

@@ -26,6 +26,9 @@ class AudioOutput : public pc::AudioSink {
   // on a wall-clock thread (false, with the reason in error()).
   bool start(int device_buffer_frames);
   void stop();
+  // The device's share of the card's output, in percent (0 = mute): scaled
+  // on the way to the device only, never in what the card computes.
+  void set_volume(int percent) { volume_percent_ = percent; }
   const std::string& error() const { return error_; }
 
   // Measured while running, for the README's figures.
@@ -56,6 +59,7 @@ class AudioOutput : public pc::AudioSink {
   std::vector<int16_t> converted_;  // device frames not yet handed over, interleaved
   std::thread clock_thread_;
   std::atomic<bool> running_{false};
+  std::atomic<int> volume_percent_{100};
   std::string error_;
   // Counted on the audio thread, read by the foreground's summary.
   std::atomic<uint64_t> callbacks_{0}, late_callbacks_{0};

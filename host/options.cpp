@@ -65,6 +65,12 @@ ParsedOptions parse_options(int argc, char** argv) {
   app.add_option("--video", o.video, "Capture: also write one video file of the whole capture, with its audio (needs ffmpeg)")
       ->needs(capture);
   app.add_flag("--fullscreen", o.fullscreen, "Windowed: start in full screen");
+  auto* volume = app.add_option("--volume", o.volume_percent,
+                                "Windowed: the sound's volume in percent (default 100; 0 to 200)")
+                     ->check(CLI::Range(0, 200))
+                     ->excludes(capture);
+  bool mute = false;
+  app.add_flag("--mute", mute, "Windowed: no sound (the card still plays)")->excludes(capture)->excludes(volume);
   app.add_option("MODULE", o.module, "A module file to play instead of the built-in song");
   capture->needs(seconds);
   seconds->needs(capture);
@@ -74,6 +80,7 @@ ParsedOptions parse_options(int argc, char** argv) {
     // Help prints and succeeds; every usage error is exit code 2.
     return {std::nullopt, app.exit(e) == 0 ? 0 : exit_code::usage};
   }
+  if (mute) o.volume_percent = 0;
   if (o.capture_dir) {
     const std::string why = capture_seconds(seconds_text, o.seconds);
     if (!why.empty()) {

@@ -14,6 +14,7 @@ struct Options {
   bool no_frames = false;
   std::optional<std::string> video;
   bool fullscreen = false;
+  int volume_percent = 100;  // windowed: the device's share of the card's output (0 with --mute)
   std::optional<std::string> module;  // a module file to play instead of the carried one
 };
 

@@ -142,6 +142,7 @@ int run_windowed(const Options& options, const std::string& playing,
     auto pc = std::make_unique<EmulatedPc>();
     if (on_power_on) on_power_on(pc->machine);
     AudioOutput audio(pc->machine);
+    audio.set_volume(options.volume_percent);
     if (!audio.start(audio_buffer_frames) && !warned_silent) {
       std::fprintf(stderr, "demo: warning: no audio device (%s); running silent\n", audio.error().c_str());
       warned_silent = true;

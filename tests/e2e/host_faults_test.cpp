@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <ostream>
 #include <thread>
@@ -124,6 +126,46 @@ TEST(Windowed, AlsaWithoutItsDeviceLeavesOnlyTheProgramsLine) {
   EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
   EXPECT_EQ(err.rfind("demo: warning: no audio device (ALSA: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// The window's sound on SDL's disk driver, which writes what the device gets:
+// --volume scales it on the way there (half the volume, half of each sample)
+// and --mute silences it, while the card plays the same.
+TEST(Windowed, VolumeAndMuteScaleWhatTheDeviceGets) {
+  const fs::path dir = test::fresh_folder("volume");
+  auto device_samples = [&](const std::string& option) {
+    const fs::path file = dir / ("device" + option + ".raw");
+    std::vector<std::string> args;
+    if (!option.empty()) args = {option.substr(0, option.find('=')), option.substr(option.find('=') + 1)};
+    if (option == "--mute") args = {"--mute"};
+    Started s = start_demo(args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    kill(s.pid, SIGINT);
+    EXPECT_EQ(wait_exit(s.pid), 130) << text_of(s.stderr_path);
+    const std::vector<uint8_t> bytes = test::read_file(file);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  };
+  const std::vector<int16_t> full = device_samples("");
+  const std::vector<int16_t> half = device_samples("--volume=50");
+  const std::vector<int16_t> muted = device_samples("--mute");
+  // The two runs' start-ups meet the device at slightly different moments,
+  // so their samples are compared by their level, not one by one.
+  const size_t n = std::min(full.size(), half.size());
+  ASSERT_GT(n, 20000u);
+  auto rms = [n](const std::vector<int16_t>& v) {
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += static_cast<double>(v[i]) * v[i];
+    return std::sqrt(sum / n);
+  };
+  ASSERT_GT(rms(full), 100.0);
+  EXPECT_NEAR(rms(half) / rms(full), 0.5, 0.05);
+  EXPECT_NEAR(static_cast<double>(*std::max_element(half.begin(), half.begin() + n)) /
+                  *std::max_element(full.begin(), full.begin() + n),
+              0.5, 0.05);
+  ASSERT_GT(muted.size(), 20000u);
+  EXPECT_TRUE(std::all_of(muted.begin(), muted.end(), [](int16_t v) { return v == 0; }));
 }
 
 TEST(Windowed, SigtermLeavesThroughTheProgramsExit) {
