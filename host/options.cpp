@@ -52,6 +52,7 @@ ParsedOptions parse_options(int argc, char** argv) {
       "  3+     the program's own DOS return code: 3 = no memory for the module's patterns or for\n"
       "         its sample upload (the module loads but cannot be placed)\n"
       "  128+N  ended by signal N (130 for Ctrl+C, 143 for SIGTERM)"};
+  app.set_version_flag("--version", std::string("gf1torus ") + DEMO_VERSION);
   app.add_option("--fps", o.fps, "Frame-loop pace in frames per second (default 70, mode 13h's refresh; 0 = unpaced)")
       ->check(CLI::Range(0, 10000));
   auto* capture = app.add_option("--capture", o.capture_dir, "Capture mode: write frames, audio and trace into DIR");

@@ -122,7 +122,7 @@ class WindowPump {
 
 }  // namespace
 
-std::string window_title(const std::string& playing) { return "gusdemo: " + playing; }
+std::string window_title(const std::string& playing) { return "gf1torus: " + playing; }
 
 int run_windowed(const Options& options, const std::string& playing,
                  const std::function<void(pc::Machine&)>& on_power_on) {
