@@ -74,6 +74,7 @@ bool Screen::open(bool fullscreen) {
   }
   sdl.SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
   sdl.SDL_SetWindowMinimumSize(window_, frame_w, frame_h * 6 / 5);
+  if (fullscreen) sdl.SDL_ShowCursor(SDL_DISABLE);
   return true;
 }
 
@@ -122,6 +123,7 @@ void Screen::set_title(const std::string& title) { sdl.SDL_SetWindowTitle(window
 void Screen::toggle_fullscreen() {
   const bool full = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  sdl.SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);  // no pointer over the picture in full screen
   resized();
 }
 
