@@ -117,14 +117,14 @@ TEST(Capture, NoFramesWritesNoImagesButAllTheAudio) {
 }
 
 // On a terminal (script(1) gives the program one) the progress line is
-// redrawn a few times a second, not at each of the 14,000 frames, and a
+// redrawn a few times a second, not at each of the 4,200 frames, and a
 // summary line ends the capture.
 TEST(Capture, OnATerminalShowsProgressBrieflyAndASummary) {
   const fs::path dir = fresh_folder("terminal");
   const fs::path typescript = dir / "terminal.txt";
   const auto start = std::chrono::steady_clock::now();
   const std::string command = "script -qfec \"'" + std::string(DEMO_BINARY) + "' --capture '" + (dir / "out").string() +
-                              "' --seconds 200 --no-frames\" /dev/null > '" + typescript.string() + "'";
+                              "' --seconds 60 --no-frames\" /dev/null > '" + typescript.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto bytes = read_file(typescript);
@@ -133,8 +133,8 @@ TEST(Capture, OnATerminalShowsProgressBrieflyAndASummary) {
   for (size_t at = 0; (at = text.find("capturing: ", at)) != std::string::npos; ++at) ++redraws;
   EXPECT_GE(redraws, 1u) << text;
   EXPECT_LE(redraws, 2 + static_cast<size_t>(wall * 5)) << text;
-  EXPECT_NE(text.find("capturing: 200.0 of 200.0 s, frame 14000"), std::string::npos) << text;
-  EXPECT_NE(text.find("demo: captured 14000 frames, 200.00 s, into " + (dir / "out").string()), std::string::npos)
+  EXPECT_NE(text.find("capturing: 60.0 of 60.0 s, frame 4200"), std::string::npos) << text;
+  EXPECT_NE(text.find("demo: captured 4200 frames, 60.00 s, into " + (dir / "out").string()), std::string::npos)
       << text;
 }
 
