@@ -65,7 +65,18 @@ bool Screen::open(bool fullscreen) {
                              default_window_h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (window_) renderer_ = sdl.SDL_CreateRenderer(window_, -1, 0);
+  // In step with the display where the driver offers it (no tearing);
+  // otherwise the window's own timer paces the picture.
+  if (window_) renderer_ = sdl.SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (window_ && !renderer_) renderer_ = sdl.SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_) {
+    SDL_RendererInfo info{};
+    vsync_ = sdl.SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    const int display = sdl.SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && sdl.SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+      display_hz_ = mode.refresh_rate;
+  }
   if (renderer_)
     frame_ = sdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
   if (!frame_) {

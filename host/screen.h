@@ -17,13 +17,19 @@ class Screen {
   ~Screen();
   const std::string& error() const { return error_; }
   void set_title(const std::string& title);
-  void show(const uint8_t* rgba);  // 320 x 200 RGBA bytes (host/frame_pixels.h)
+  void show(const uint8_t* rgba);
+  // show() waits for the display's refresh (vsync), which comes display_hz()
+  // times a second (60 where the display does not say).
+  bool vsync() const { return vsync_; }
+  int display_hz() const { return display_hz_; }  // 320 x 200 RGBA bytes (host/frame_pixels.h)
   void toggle_fullscreen();
   void resized() { upscaled_w_ = 0; }
 
  private:
   void ensure_upscaled_target();
   bool started_ = false;  // SDL loaded and its video started
+  bool vsync_ = false;
+  int display_hz_ = 60;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_ = nullptr;

@@ -18,7 +18,8 @@ namespace host {
   X(SDL_SetRenderTarget) X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)     \
   X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_SetTextureScaleMode) X(SDL_UpdateTexture)                     \
   X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_PauseAudioDevice) X(SDL_SetWindowTitle) X(SDL_free)             \
-  X(SDL_PushEvent) X(SDL_SetHint) X(SDL_GetNumVideoDrivers) X(SDL_GetVideoDriver) X(SDL_ShowCursor)
+  X(SDL_PushEvent) X(SDL_SetHint) X(SDL_GetNumVideoDrivers) X(SDL_GetVideoDriver) X(SDL_ShowCursor)                     \
+  X(SDL_GetRendererInfo) X(SDL_GetWindowDisplayIndex) X(SDL_GetCurrentDisplayMode)
 
 struct SdlFunctions {
 #define DEMO_SDL_POINTER(name) decltype(&::name) name = nullptr;

@@ -29,7 +29,7 @@ namespace host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int display_refresh_hz = 70;  // mode 13h
+constexpr int display_refresh_hz = 70;  // mode 13h: the picture's pace without vsync
 constexpr int audio_buffer_frames = 256;
 constexpr auto notice_time = std::chrono::seconds(4);  // a refused drop's reason in the title
 
@@ -54,9 +54,18 @@ class WindowPump {
     }
     const auto now = Clock::now();
     if (now >= next_show_) {
+      // The latest frame the program presented.
       vga_to_rgba(machine_.vga(), indexed_, rgba_.data());
       screen_.show(rgba_.data());
-      next_show_ = now + std::chrono::microseconds(1'000'000 / display_refresh_hz);
+      if (screen_.vsync()) {
+        // show() returned at a refresh: the next is one display period on.
+        // Come back a quarter period early, so that the wait in show() is
+        // short and no refresh is missed (a 60 Hz display shows the latest
+        // of mode 13h's 70 frames at each of its 60 refreshes).
+        next_show_ = Clock::now() + std::chrono::microseconds(750'000 / screen_.display_hz());
+      } else {
+        next_show_ = now + std::chrono::microseconds(1'000'000 / display_refresh_hz);
+      }
     }
     if (fps_ > 0) {
       next_frame_ += std::chrono::nanoseconds(1'000'000'000 / fps_);
