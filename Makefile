@@ -24,7 +24,7 @@ TSAN_FLAGS = -fsanitize=thread
 SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF -DDEMO_DOS=OFF -DDEMO_CARRIED_COMPARISON=OFF $(CMAKE_FLAGS)
 
 .PHONY: help run test test-plain test-asan test-tsan build deps test-deps dos-deps dos web-deps web bench clean \
-	configure configure-tests configure-asan configure-tsan
+	configure configure-tests configure-asan configure-tsan configure-web
 
 help:
 	@echo "make run     install the build packages if missing, build, open the window ($(BUILD)/host/demo)"
@@ -64,11 +64,14 @@ configure-tsan:
 # The page, with Debian's emscripten, offline: its frozen cache stays where it
 # is (EM_CACHE unset), its optimizer finds Debian's acorn through NODE_PATH.
 # None of the host's CMAKE_CXX_FLAGS or CMAKE_FLAGS reach it.
-$(WEB_BUILD)/CMakeCache.txt:
+# Configured again at every call, as the other builds are, so that a failed
+# configure never blocks the next try.
+configure-web:
 	env -u EM_CACHE -u CXXFLAGS NODE_PATH=/usr/share/nodejs \
 	  emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=
 
-web: web-deps $(WEB_BUILD)/CMakeCache.txt
+web: web-deps
+	@$(MAKE) --no-print-directory configure-web >/dev/null
 	env -u EM_CACHE NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
 	@echo "The page is in $(WEB_BUILD)/site: python3 -m http.server --bind 127.0.0.1 -d $(WEB_BUILD)/site 8000"
 
