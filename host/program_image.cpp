@@ -21,6 +21,15 @@ const ModuleImage& carried_image() {
 }
 }  // namespace
 
+void reset_scene_records() {
+  scene = SceneState{};
+  rotated_vertices = {};
+  screen_points = {};
+  depth_keys = {};
+  sort_level = 0;
+  sort_level_peak = 0;
+}
+
 void reset_program_records() {
   song = SongState{};
   sample_table = SampleTable{};
@@ -31,12 +40,7 @@ void reset_program_records() {
   load_status = 0;
   staging_seg = 0;
   dram_next = 0;
-  scene = SceneState{};
-  rotated_vertices = {};
-  screen_points = {};
-  depth_keys = {};
-  sort_level = 0;
-  sort_level_peak = 0;
+  reset_scene_records();
 }
 
 void load_program_image(const std::vector<uint8_t>* module) {

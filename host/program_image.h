@@ -8,6 +8,9 @@
 
 namespace host {
 
+// The scene's records (the frame loop's alone) back to their initial values.
+void reset_scene_records();
+
 // Every mutable global record of the system back to its initial value, the
 // image's read position included (the image's bytes are left as they are).
 void reset_program_records();

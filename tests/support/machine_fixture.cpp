@@ -1,19 +1,10 @@
 #include "tests/support/machine_fixture.h"
 
 #include "host/program_image.h"
-#include "scene/depth_order.h"
-#include "scene/scene_state.h"
 
 namespace test {
 
-void reset_scene_records() {
-  scene = SceneState{};
-  rotated_vertices = {};
-  screen_points = {};
-  depth_keys = {};
-  sort_level = 0;
-  sort_level_peak = 0;
-}
+void reset_scene_records() { host::reset_scene_records(); }
 
 void reset_system_records() { host::reset_program_records(); }
 
