@@ -157,6 +157,18 @@ enter_flat_real_mode:
     popf
     ret
 
+; Back on the interrupted code's stack with its registers, the handler's
+; level left.
+%macro RESTORE_INTERRUPTED 0
+    lss esp, [interrupted_esp]
+    mov word [dos_isr_depth], 0
+    pop gs
+    pop fs
+    pop es
+    pop ds
+    popad
+%endmacro
+
 ; The interrupt entry that far_address_of hands out (the timer's, 1 kHz).
 ;
 ; The system's handler acknowledges the controller and re-enables interrupts
@@ -217,25 +229,13 @@ dos_interrupt_entry:
     mov byte [dos_eoi_sent], 1
     jmp .run
 .leave:
-    lss esp, [interrupted_esp]
-    mov word [dos_isr_depth], 0
-    pop gs
-    pop fs
-    pop es
-    pop ds
-    popad
+    RESTORE_INTERRUPTED
     iret
 .leave_by_chain:
     ; Interrupts stay disabled from the cli above to the jump, so the one
     ; slot cannot be overwritten by another interrupt.
     mov [chain_jump], eax
-    lss esp, [interrupted_esp]
-    mov word [dos_isr_depth], 0
-    pop gs
-    pop fs
-    pop es
-    pop ds
-    popad
+    RESTORE_INTERRUPTED
     jmp far [cs:chain_jump]
 
 .count_only:

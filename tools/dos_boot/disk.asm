@@ -37,6 +37,7 @@ KERNEL_STACK    equ 0x0F00              ; offset in KERNEL_SEG
 ENV_MCB         equ 0x0160
 ENV_PARAS       equ 2
 PSP_SEG         equ ENV_MCB + ENV_PARAS + 2
+
 STAGING_SEG     equ 0x0200              ; 512-aligned: no sector read crosses 64 KiB
 PROGRAM_LBA     equ 1 + KERNEL_SECTORS
 SECTORS_PER_TRACK equ 18
@@ -48,6 +49,17 @@ DEBUG_EXIT      equ 0xF4
 MCB_TYPE        equ 0
 MCB_OWNER       equ 1
 MCB_SIZE        equ 3
+
+; The registers as DOS hands them to a program it starts.
+%macro START_REGISTERS 0
+        xor     ax, ax
+        xor     bx, bx
+        mov     cx, 0x00FF
+        mov     dx, PSP_SEG
+        xor     si, si
+        xor     di, di
+        xor     bp, bp
+%endmacro
 
 ; %1: reads one sector: LBA in SI, to ES:BX, drive in DL. Carry set on failure
 ; (after three tries).
@@ -223,13 +235,7 @@ load_com:
         mov     ss, ax
         mov     sp, 0xFFFE
         sti
-        xor     ax, ax
-        xor     bx, bx
-        mov     cx, 0x00FF
-        mov     dx, PSP_SEG
-        xor     si, si
-        xor     di, di
-        xor     bp, bp
+        START_REGISTERS
         push    PSP_SEG
         push    0x0100
         retf
@@ -309,13 +315,7 @@ load_exe:
         mov     es, ax
         push    word [cs:start_cs]
         push    word [cs:start_ip]
-        xor     ax, ax
-        xor     bx, bx
-        mov     cx, 0x00FF
-        mov     dx, PSP_SEG
-        xor     si, si
-        xor     di, di
-        xor     bp, bp
+        START_REGISTERS
         retf
 
 ; Copies ECX bytes from BX:0 down to AX:0 (AX <= BX), forward, 32 KiB at a
