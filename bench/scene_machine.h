@@ -5,7 +5,8 @@
 
 #include <memory>
 
-#include "host/machine_door.h"
+#include "platform/emulated/machine_door.h"
+#include "host/program_image.h"
 #include "pc/machine.h"
 #include "platform/platform.h"
 #include "scene/scene_state.h"
@@ -14,7 +15,7 @@ namespace scene_bench {
 
 class SceneMachine {
  public:
-  SceneMachine() : machine_(std::make_unique<pc::Machine>()), door_(std::make_unique<host::MachineDoor>(*machine_)) {
+  SceneMachine() : machine_(std::make_unique<pc::Machine>()), door_(std::make_unique<platform::MachineDoor>(*machine_, host::program_figures)) {
     machine_->dos().load_program();
     door_->attach();
     scene = SceneState{};
@@ -24,7 +25,7 @@ class SceneMachine {
 
  private:
   std::unique_ptr<pc::Machine> machine_;
-  std::unique_ptr<host::MachineDoor> door_;
+  std::unique_ptr<platform::MachineDoor> door_;
 };
 
 }  // namespace scene_bench

@@ -6,6 +6,10 @@
 
 namespace gus {
 
+// The card's base port, where start-up places gus_port: the card's jumpers
+// allow 0x210 to 0x260 in steps of 0x10, and this program is for 0x210.
+constexpr uint16_t base_port = 0x210;
+
 // Port offsets from gus_port.
 constexpr uint16_t mix_control = 0x000;  // write-only board latch; reading it only lets time pass
 constexpr uint16_t irq_status = 0x006;

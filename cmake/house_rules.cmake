@@ -13,26 +13,30 @@ if(NOT DEMO_HOUSE_RULES)
   return()
 endif()
 
-set(house_rules_rooms driver module card player scene)
 set(house_rules_dir "${CMAKE_BINARY_DIR}/house_rules")
-# An include folder that holds the rooms, data/ and platform/ and nothing else.
-set(house_rules_include "${house_rules_dir}/include")
-file(MAKE_DIRECTORY "${house_rules_include}")
-foreach(dir ${house_rules_rooms} data platform)
+# An include folder that holds the rooms and the door (platform.h) and
+# nothing else: not even the door's implementations.
+# (Its links are made afresh: a link of an earlier layout is removed as a
+# link, never followed.)
+set(house_rules_include "${house_rules_dir}/rooms_include")
+foreach(dir ${DEMO_SYSTEM_ROOMS} platform)
+  if(IS_SYMLINK "${house_rules_include}/${dir}")
+    file(REMOVE "${house_rules_include}/${dir}")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY "${house_rules_include}/platform")
+foreach(dir ${DEMO_SYSTEM_ROOMS})
   file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${dir}" "${house_rules_include}/${dir}" SYMBOLIC)
 endforeach()
+file(CREATE_LINK "${PROJECT_SOURCE_DIR}/platform/platform.h" "${house_rules_include}/platform/platform.h" SYMBOLIC)
 # The carried module's generated size header and image source, as data/ made them.
 get_target_property(module_generated_include demo_module_image INTERFACE_INCLUDE_DIRECTORIES)
 get_target_property(module_image_sources demo_module_image SOURCES)
 set(house_rules_include_dirs "${house_rules_include}" ${module_generated_include})
-set(house_rules_flags -ffreestanding -fno-exceptions -fno-rtti)
+set(house_rules_flags ${DEMO_FREESTANDING_FLAGS})
 
-set(house_rules_sources "${PROJECT_SOURCE_DIR}/data/sine_table.cpp" "${PROJECT_SOURCE_DIR}/data/object_vertices.cpp"
-    ${module_image_sources})
-foreach(room ${house_rules_rooms})
-  file(GLOB room_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${room}/*.cpp")
-  list(APPEND house_rules_sources ${room_sources})
-endforeach()
+demo_system_sources(house_rules_sources)
+list(APPEND house_rules_sources ${module_image_sources})
 
 add_library(house_rules_rooms OBJECT ${house_rules_sources})
 set_target_properties(house_rules_rooms PROPERTIES INCLUDE_DIRECTORIES "${house_rules_include_dirs}")

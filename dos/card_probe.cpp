@@ -1,5 +1,6 @@
-#include "platform/dos/card_probe.h"
+#include "dos/card_probe.h"
 
+#include "card/gus_registers.h"
 #include "platform/dos/dos_door.h"
 #include "platform/platform.h"
 
@@ -50,24 +51,27 @@ char* append_hex(char* out, uint16_t value) {
 }  // namespace
 
 bool card_answers(uint16_t base) {
-  out8(base + 0x103, 0x4C);
-  out8(base + 0x105, 0x01);
-  out8(base + 0x103, 0x43);
-  out16(base + 0x104, 0x0000);
-  out8(base + 0x103, 0x44);
-  out8(base + 0x105, 0x00);
-  out8(base + 0x107, 0x55);
-  const uint8_t first = in8(base + 0x107);
-  out8(base + 0x107, 0xAA);
-  const uint8_t second = in8(base + 0x107);
-  out8(base + 0x107, 0x00);
-  out8(base + 0x103, 0x4C);
-  out8(base + 0x105, 0x00);
+  const auto select = [base](uint8_t reg) { out8(static_cast<uint16_t>(base + gus::register_select), reg); };
+  const auto high = [base](uint8_t value) { out8(static_cast<uint16_t>(base + gus::data_high), value); };
+  const auto dram = static_cast<uint16_t>(base + gus::dram_data);
+  select(gus::reg_reset);
+  high(gus::reset_run);
+  select(gus::reg_dram_address_low);
+  out16(static_cast<uint16_t>(base + gus::data_low), 0x0000);
+  select(gus::reg_dram_address_high);
+  high(0x00);
+  out8(dram, 0x55);
+  const uint8_t first = in8(dram);
+  out8(dram, 0xAA);
+  const uint8_t second = in8(dram);
+  out8(dram, 0x00);
+  select(gus::reg_reset);
+  high(gus::reset_hold);
   return first == 0x55 && second == 0xAA;
 }
 
-void tell_if_no_card() {
-  if (card_answers(card_port)) return;
+void tell_if_no_card(uint16_t card_port) {
+  if (card_answers(gus::base_port)) return;
   char line[200];
   char* out = append(line, "No UltraSound answers at port ");
   out = append_hex(out, card_port);

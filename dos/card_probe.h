@@ -1,4 +1,4 @@
-// Is there a card at the build's port? Asked once, before anything else
+// Is there a card where it was placed? Asked once, before anything else
 // touches the card.
 #pragma once
 
@@ -17,10 +17,11 @@ namespace dos {
 //   out8 base+103h 4Ch, out8 base+105h 00h    back into reset
 bool card_answers(uint16_t base);
 
-// Probes the build's port; without a card there, says so (naming the port
-// that the ULTRASND variable gives, if any), waits three seconds so that the
-// line can be read before the mode set clears the screen, and lets the
-// program run on, silent.
-void tell_if_no_card();
+// Probes the card through the system's port (the door sends it to
+// `card_port`, where the card was placed); without a card there, says so
+// (naming the port that the ULTRASND variable gives, if any), waits three
+// seconds so that the line can be read before the mode set clears the
+// screen, and lets the program run on, silent.
+void tell_if_no_card(uint16_t card_port);
 
 }  // namespace dos

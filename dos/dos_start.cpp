@@ -1,31 +1,19 @@
-// The DOS platform's own start-up, after start.asm's checks (386, real mode)
-// and before the system runs: is a card there? Then the program itself.
-#include "driver/program.h"
-#include "platform/dos/card_probe.h"
+// The DOS program's start in C++, after start.asm's checks (386, real mode)
+// and before the system runs: where the card answers, then the program.
+#include "card/gus_registers.h"
+#include "dos/card_probe.h"
+#include "dos/program_entry.h"
 #include "platform/dos/dos_door.h"
-#include "platform/platform.h"
 
-namespace platform {
-
-// The layout's figures from the link (dos.ld): the image runs from offset
-// 0100h to the end of the module, with both stacks linked into it.
-uint32_t program_image_bytes() { return static_cast<uint32_t>(image_end - image_start); }
-
-// The stack lies inside the image, below the module, not after it as the
-// emulated PC's layout keeps it: SS = DS and a 16-bit SP need it in the
-// segment's first 64 KiB, which an .EXE whose module reaches past them would
-// not give. Its size (dos.ld) comes from the high-water mark measured on this
-// build with a margin, not from the 1 KiB the layout keeps.
-uint16_t program_stack_paragraphs() { return 0; }
-
-}  // namespace platform
+// The card's base port of this build: the system talks to gus::base_port,
+// and the door moves its accesses to where the card sits (DOSBox 0.74 cannot
+// put its card at 210h).
+#ifndef DOS_CARD_PORT
+#define DOS_CARD_PORT 0x210
+#endif
 
 extern "C" [[noreturn]] void dos_main() {
-  dos::tell_if_no_card();
-#ifdef DOS_PROFILE
-  dos::profile_main();
-#endif
-  program_main();
-  platform::dos_terminate(0);  // program_main ends through DOS: not reached
-  __builtin_unreachable();
+  dos::place_card(gus::base_port, DOS_CARD_PORT);
+  dos::tell_if_no_card(DOS_CARD_PORT);
+  dos::enter_program();
 }

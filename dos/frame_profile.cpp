@@ -7,14 +7,14 @@
 // handler's own instructions are counted apart, per call, with its port
 // accesses (settling reads among them); what interrupts cost a step beyond
 // the handler is the entry and exit, measured on a loop of known length.
-// The shipped program has none of this.
-#include "platform/dos/dos_door.h"
-
-#ifdef DOS_PROFILE
-
+// It links counted_port_io.cpp in place of the door's port_io.cpp; the
+// shipped program has none of this.
 #include <cstring>
 
+#include "dos/frame_profile.h"
+#include "dos/program_entry.h"
 #include "driver/program.h"
+#include "platform/dos/door_watch.h"
 #include "platform/platform.h"
 #include "scene/animation.h"
 #include "scene/depth_order.h"
@@ -80,26 +80,46 @@ void timed(Step step, F&& f) {
   step_interrupts[step] += profile.handler_calls - calls_before;
 }
 
+uint32_t handler_start_time;
+uint32_t handler_start_accesses;
+uint32_t handler_start_settling;
+
 }  // namespace
 
-void profile_handler_call(void (*handler)()) {
-  const uint32_t accesses = profile.port_accesses;
-  const uint32_t settling = profile.settling_reads;
-  const uint32_t start = now();
-  handler();
-  const uint32_t spent = now() - start;
+}  // namespace dos
+
+// The handler's own instructions and port accesses, per call and by kind.
+namespace door_watch {
+
+using dos::profile;
+
+void handler_starts() {
+  dos::handler_start_accesses = profile.port_accesses;
+  dos::handler_start_settling = profile.settling_reads;
+  dos::handler_start_time = dos::now();
+}
+
+void handler_ended() {
+  const uint32_t spent = dos::now() - dos::handler_start_time;
   ++profile.handler_calls;
   profile.handler_instructions += spent;
-  const uint32_t made = profile.port_accesses - accesses;
+  const uint32_t made = profile.port_accesses - dos::handler_start_accesses;
   const int kind = made <= 1 ? 0 : 1;  // only the end of interrupt: nothing to do
   ++profile.calls_of_kind[kind];
   profile.instructions_of_kind[kind] += spent;
   profile.accesses_of_kind[kind] += made;
-  profile.settling_of_kind[kind] += profile.settling_reads - settling;
+  profile.settling_of_kind[kind] += profile.settling_reads - dos::handler_start_settling;
   if (spent > profile.slowest_call) profile.slowest_call = spent;
 }
 
-[[noreturn]] void profile_main() {
+bool keystroke_check_ends_loop() { return false; }
+void terminating(uint8_t) {}
+
+}  // namespace door_watch
+
+namespace dos {
+
+void enter_program() {
   if (!start_up()) platform::dos_terminate(static_cast<uint8_t>(1));
 
   // The entry and exit around the handler: a loop of known length, less
@@ -182,5 +202,3 @@ void profile_handler_call(void (*handler)()) {
 }
 
 }  // namespace dos
-
-#endif

@@ -1,6 +1,5 @@
-# The DOS program's link checks (CTest, label dos):
-#   CHECK=symbols  ROOMS=a.o|b.o PLATFORM=c.o|d.o: the rooms, linked on their
-#                  own, need nothing that the DOS platform does not define.
+# The DOS program's link check (CTest, label dos; the rooms' symbols are
+# checked by cmake/check_room_symbols.cmake):
 #   CHECK=layout   ELF=x.elf BINARY=x.COM|x.EXE: no static constructors; the
 #                  code, data, stacks and module in order without overlap; the
 #                  stacks and code in the first 64 KiB, a .COM's image too; the
@@ -21,38 +20,6 @@ function(symbols_of out file options)
   endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
-
-if(CHECK STREQUAL "symbols")
-  string(REPLACE "|" ";" ROOMS "${ROOMS}")
-  string(REPLACE "|" ";" PLATFORM "${PLATFORM}")
-  get_filename_component(dir "${LINKED}" DIRECTORY)
-  file(MAKE_DIRECTORY "${dir}")
-  execute_process(COMMAND "${LD}" -m elf_i386 -r -o "${LINKED}" ${ROOMS} RESULT_VARIABLE status ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0)
-    fail("the rooms do not link on their own:\n${errors}")
-  endif()
-  symbols_of(needed "${LINKED}" "-u")
-  set(provided "")
-  foreach(object ${PLATFORM})
-    symbols_of(text "${object}" "--defined-only")
-    string(APPEND provided "${text}")
-  endforeach()
-  string(REGEX MATCHALL "[ \t]U [^\n]+" needed "${needed}")
-  set(missing "")
-  foreach(entry ${needed})
-    string(REGEX REPLACE "^[ \t]U " "" symbol "${entry}")
-    string(REGEX REPLACE "([][.*+?^$()])" "\\\\\\1" pattern "${symbol}")
-    if(NOT provided MATCHES "[0-9a-f]+ [TtDdBbRr] ${pattern}\n")
-      string(APPEND missing "\n  ${symbol}")
-    endif()
-  endforeach()
-  if(NOT missing STREQUAL "")
-    fail("the rooms need symbols the DOS platform does not define:${missing}")
-  endif()
-  list(LENGTH needed count)
-  message(STATUS "the rooms need ${count} symbols, all defined by the DOS platform")
-  return()
-endif()
 
 if(NOT CHECK STREQUAL "layout")
   fail("unknown CHECK ${CHECK}")
@@ -81,7 +48,7 @@ foreach(name image_start text_end bss_start bss_end stack_bottom stack_top isr_s
   math(EXPR ${name} "0x${CMAKE_MATCH_1}")
 endforeach()
 
-if(SHIPPED AND text MATCHES "report_|DOS_REPORT")
+if(SHIPPED AND text MATCHES "put_line")
   fail("${ELF} is the shipped program but holds a test build's report")
 endif()
 

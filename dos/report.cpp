@@ -1,14 +1,17 @@
-// What a test build reports (DOS_REPORT): lines "name=value" on QEMU's debug
-// console port 0xE9, the frame buffer as "vga=" and its 64,000 bytes. A
-// measuring build for DOSBox (DOS_MEASURE_TICKS), which has no such port,
-// ends itself after that many BIOS ticks and writes its counts to FRAMES.TXT
-// and the screen instead. The shipped program has neither.
+// What a test build watches at the door and reports (DOS_REPORT): lines
+// "name=value" on QEMU's debug console port 0xE9, the frame buffer as "vga="
+// and its 64,000 bytes. A measuring build for DOSBox (DOS_MEASURE_TICKS),
+// which has no such port, ends itself after that many BIOS ticks and writes
+// its counts to FRAMES.TXT and the screen instead. The shipped program links
+// unwatched.cpp instead.
 #include "platform/dos/dos_door.h"
+#include "platform/dos/door_watch.h"
 #include "platform/platform.h"
 
-#if defined(DOS_REPORT) || defined(DOS_MEASURE_TICKS)
+namespace door_watch {
 
-namespace dos {
+using dos::peek32;
+using dos::print;
 
 namespace {
 
@@ -88,7 +91,9 @@ void restore_flags(uint32_t flags) { asm volatile("pushl %0\n\tpopfl" : : "r"(fl
 
 }  // namespace
 
-void report_interrupt() {
+void handler_starts() {}
+
+void handler_ended() {
   const uint32_t flags = save_flags_and_disable();
   ++timer_interrupts;
   // Whole real-time-clock seconds: from the first change of the seconds
@@ -107,7 +112,7 @@ void report_interrupt() {
   restore_flags(flags);
 }
 
-bool report_keystroke_check() {
+bool keystroke_check_ends_loop() {
   ++frames;
 #ifdef DOS_STOP_FRAME
   // Capture frame k is the screen at the k-th keystroke check.
@@ -124,7 +129,7 @@ bool report_keystroke_check() {
   return false;
 }
 
-void report_exit() {
+void terminating(uint8_t) {
   put_line("frames", frames);
   put_line("timer_interrupts", timer_interrupts);
   put_line("rtc_seconds", rtc_changes > 0 ? rtc_changes - 1 : 0);
@@ -167,6 +172,4 @@ void report_exit() {
 #endif
 }
 
-}  // namespace dos
-
-#endif
+}  // namespace door_watch

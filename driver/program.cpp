@@ -4,6 +4,7 @@
 
 #include "card/card_control.h"
 #include "card/gus.h"
+#include "card/gus_registers.h"
 #include "driver/memory_layout.h"
 #include "module/module_loader.h"
 #include "platform/platform.h"
@@ -15,18 +16,12 @@
 
 namespace {
 constexpr uint8_t video_mode_13h = 0x13;
-// The card's base port. A DOS build for DOSBox 0.74, whose card cannot sit at
-// 0x210, passes another one.
-#ifndef DOS_CARD_PORT
-#define DOS_CARD_PORT 0x210
-#endif
-constexpr uint16_t card_base_port = DOS_CARD_PORT;
 }  // namespace
 
 bool start_up() {
   const MemoryLayout layout = memory_layout(platform::program_prefix());
   platform::dos_resize(layout.prefix, layout.block_paragraphs);
-  gus_port = card_base_port;
+  gus_port = gus::base_port;
   card_init();
   song_reset();
   // Without its patterns the player would read whatever lies at paragraph 0;

@@ -2,10 +2,11 @@
 // key is waiting, and the exit back to DOS.
 #pragma once
 
+#include "platform/platform.h"
+
 // Returns false when start-up could not make the program ready to play.
 bool start_up();
 void frame_loop();
 void program_exit();
 
-// The program's entry, as DOS enters it: runs the three in order.
-void program_main();
+// program_main (platform/platform.h), the entry, runs the three in order.

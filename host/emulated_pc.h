@@ -2,14 +2,15 @@
 // DOS block loaded, and the platform door opened onto it.
 #pragma once
 
-#include "host/machine_door.h"
+#include "host/program_image.h"
+#include "platform/emulated/machine_door.h"
 #include "pc/machine.h"
 
 namespace host {
 
 struct EmulatedPc {
   pc::Machine machine;
-  MachineDoor door{machine};
+  platform::MachineDoor door{machine, program_figures};
 
   EmulatedPc() {
     machine.dos().load_program();

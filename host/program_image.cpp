@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "card/gus.h"
+#include "driver/memory_layout.h"
 #include "module/loader_state.h"
 #include "module/module_image.h"
 #include "module/sample_table.h"
@@ -54,6 +55,17 @@ void load_program_image(const std::vector<uint8_t>* module) {
   std::copy_n(module->begin(), std::min(module->size(), module_image.bytes.size()), module_image.bytes.begin());
   module_image.image_size = static_cast<uint16_t>(std::min(module->size(), module_image.bytes.size()));
   module_image.read_pos = 0;
+}
+
+// The emulated PC's own figures for the program's layout, not what a real
+// build lays out (a DOS build takes its figures from its link): 18,648 bytes
+// of code and data besides the carried module with its two header words, and
+// a 1,024-byte stack. Every capture's memory layout rests on them.
+platform::ProgramFigures program_figures() {
+  constexpr uint32_t image_bytes_besides_module = 18'648;
+  return {image_bytes_besides_module + sizeof module_image.read_pos + sizeof module_image.image_size +
+              module_image.image_size,
+          stack_paragraphs};
 }
 
 }  // namespace host

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/emulated/machine_door.h"
+
 namespace host {
 
 // The scene's records (the frame loop's alone) back to their initial values.
@@ -19,5 +21,10 @@ void reset_program_records();
 // the program carries) with image_size its length. The module must fit the
 // image (module_refusal() checks it).
 void load_program_image(const std::vector<uint8_t>* module);
+
+// The figures of the loaded program's layout on the emulated PC, which the
+// door answers the program with: the image's size as the image is now, and
+// the stack after it.
+platform::ProgramFigures program_figures();
 
 }  // namespace host

@@ -1,10 +1,15 @@
 // The system's one door to the machine: DOS, BIOS, VGA memory, the interrupt
-// vector and flag, and port I/O. On a real-mode build these are interrupt
-// calls and in/out instructions; on the emulated PC they forward to the
-// attached machine (backend.cpp).
+// vector and flag, and port I/O. Behind it stands one machine per build: on
+// the real PC (platform/dos/) these are interrupt calls and in/out
+// instructions; on the emulated PC (platform/emulated/) they forward to the
+// attached machine.
 #pragma once
 
 #include <cstdint>
+
+// The program's entry, which the machine's start-up calls once the machine
+// is ready: defined by the program (driver/), never returns on DOS.
+void program_main();
 
 namespace platform {
 

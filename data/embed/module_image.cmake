@@ -1,6 +1,11 @@
-# Writes the ModuleImage definition from the module file's bytes.
-# cmake -DINPUT=<module file> -DOUTPUT=<.cpp> -DEXPECTED_BYTES=<n> -P module_image.cmake
+# Writes the ModuleImage definition from the module file's bytes, grown to
+# GROW_TO bytes if given (grow_module.cmake).
+# cmake -DINPUT=<module file> -DOUTPUT=<.cpp> -DEXPECTED_BYTES=<n> [-DGROW_TO=<n>] -P module_image.cmake
 file(READ "${INPUT}" hex HEX)
+if(DEFINED GROW_TO)
+  include("${CMAKE_CURRENT_LIST_DIR}/grow_module.cmake")
+  grow_module_hex(hex "${INPUT}" ${GROW_TO})
+endif()
 string(LENGTH "${hex}" hex_digits)
 math(EXPR bytes "${hex_digits} / 2")
 if(NOT bytes EQUAL EXPECTED_BYTES)

@@ -3,6 +3,7 @@
 // ES is saved around the calls that take a segment in it, since the program's
 // string moves rely on ES = DS.
 #include "platform/dos/dos_door.h"
+#include "platform/dos/door_watch.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -39,7 +40,7 @@ bool dos_free(uint16_t block) {
 }
 
 void dos_terminate(uint8_t return_code) {
-  dos::report_exit();
+  door_watch::terminating(return_code);
   asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | return_code)) : "memory");
   __builtin_unreachable();
 }
@@ -55,7 +56,7 @@ void bios_set_video_mode(uint8_t mode) {
 }
 
 bool bios_keystroke_waiting(uint16_t* key) {
-  if (dos::report_keystroke_check()) return true;
+  if (door_watch::keystroke_check_ends_loop()) return true;
   uint16_t ax = 0x0100;
   bool none;
   asm volatile("int $0x16" : "+a"(ax), "=@ccz"(none) : : "ebx", "ecx", "edx", "esi", "edi", "memory");

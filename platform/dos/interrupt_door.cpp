@@ -5,6 +5,7 @@
 // register as they were when the interrupt came. The handler never nests
 // (start.asm runs an interrupt that comes while it runs afterwards).
 #include "platform/dos/dos_door.h"
+#include "platform/dos/door_watch.h"
 #include "platform/platform.h"
 
 namespace {
@@ -12,12 +13,9 @@ platform::InterruptHandler installed_handler = nullptr;
 }  // namespace
 
 extern "C" void dos_interrupt_body() {
-#ifdef DOS_PROFILE
-  dos::profile_handler_call(installed_handler);
-#else
+  door_watch::handler_starts();
   installed_handler();
-#endif
-  dos::report_interrupt();
+  door_watch::handler_ended();
 }
 
 namespace platform {

@@ -1,13 +1,10 @@
-// Port I/O, the interrupt flag and real-mode memory on the machine itself.
+// The interrupt flag, real-mode memory and the card's place on the machine itself.
 // Flat pointers are 32-bit offsets from the program's segment, which flat
 // real mode lets reach every linear address above it; linear addresses below
 // the program (the vector table) go through a segment register of their own.
 #include "platform/dos/dos_door.h"
+#include "platform/dos/port_instructions.h"
 #include "platform/platform.h"
-
-namespace {
-constexpr uint16_t pic_command_port = 0x20;
-}  // namespace
 
 namespace platform {
 
@@ -36,35 +33,6 @@ void poke16(uint32_t linear, uint16_t value) {
 void disable_interrupts() { asm volatile("cli" ::: "memory"); }
 void enable_interrupts() { asm volatile("sti" ::: "memory"); }
 
-void out8(uint16_t port, uint8_t value) {
-  // A late run of the timer's handler: the entry acknowledged its interrupt
-  // when it came, so the handler's own end of interrupt is not sent twice.
-  if (port == pic_command_port && dos_eoi_sent) {
-    dos_eoi_sent = 0;
-    return;
-  }
-  dos::profile_port_access(port, false);
-  asm volatile("outb %0, %1" : : "a"(value), "Nd"(port) : "memory");
-}
-void out16(uint16_t port, uint16_t value) {
-  dos::profile_port_access(port, false);
-  asm volatile("outw %0, %1" : : "a"(value), "Nd"(port) : "memory");
-}
-
-uint8_t in8(uint16_t port) {
-  dos::profile_port_access(port, true);
-  uint8_t value;
-  asm volatile("inb %1, %0" : "=a"(value) : "Nd"(port) : "memory");
-  return value;
-}
-
-uint16_t in16(uint16_t port) {
-  dos::profile_port_access(port, true);
-  uint16_t value;
-  asm volatile("inw %1, %0" : "=a"(value) : "Nd"(port) : "memory");
-  return value;
-}
-
 }  // namespace platform
 
 namespace dos {
@@ -76,6 +44,11 @@ uint8_t peek8(uint32_t linear) {
                : "r"(static_cast<uint16_t>(linear >> 4)), "r"(linear & 15)
                : "memory");
   return value;
+}
+
+void place_card(uint16_t system_base, uint16_t card_base) {
+  card_place::system_base = system_base;
+  card_place::offset = static_cast<uint16_t>(card_base - system_base);
 }
 
 uint32_t peek32(uint32_t linear) {

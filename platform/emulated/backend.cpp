@@ -1,6 +1,6 @@
 // The platform door as the emulated PC's hosts open it: every call forwards
 // to the attached machine.
-#include "platform/backend.h"
+#include "platform/emulated/backend.h"
 
 namespace platform {
 

@@ -1,5 +1,6 @@
-// What stands behind the platform door. The host attaches one machine before
-// the program runs; every platform call forwards to it.
+// What stands behind the platform door on the emulated PC. The host attaches
+// one machine before the program runs; every platform call forwards to it
+// (backend.cpp). A class, so that tests can watch the door's calls.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,8 @@
-#include "host/machine_door.h"
+#include "platform/emulated/machine_door.h"
 
 #include <mutex>
 
-#include "driver/memory_layout.h"
-#include "module/module_image.h"
-
-namespace host {
+namespace platform {
 
 MachineDoor::~MachineDoor() {
   if (platform::attached() == this) platform::attach(nullptr);
@@ -40,17 +37,8 @@ void MachineDoor::dos_terminate(uint8_t return_code) {
 
 uint16_t MachineDoor::program_prefix() { return machine_.dos().program_prefix(); }
 
-// The emulated PC's own figures for the program's layout, not what a real
-// build lays out (a DOS build takes its figures from its link): 18,648 bytes
-// of code and data besides the carried module with its two header words, and
-// a 1,024-byte stack. Every capture's memory layout rests on them.
-uint32_t MachineDoor::program_image_bytes() {
-  constexpr uint32_t image_bytes_besides_module = 18'648;
-  return image_bytes_besides_module + sizeof module_image.read_pos + sizeof module_image.image_size +
-         module_image.image_size;
-}
-
-uint16_t MachineDoor::program_stack_paragraphs() { return stack_paragraphs; }
+uint32_t MachineDoor::program_image_bytes() { return figures_().image_bytes; }
+uint16_t MachineDoor::program_stack_paragraphs() { return figures_().stack_paragraphs; }
 
 void MachineDoor::bios_set_video_mode(uint8_t mode) {
   std::lock_guard guard(machine_.lock());
@@ -71,7 +59,7 @@ uint8_t* MachineDoor::linear_pointer(uint32_t linear) { return machine_.memory()
 void MachineDoor::disable_interrupts() { machine_.disable_interrupts(); }
 void MachineDoor::enable_interrupts() { machine_.enable_interrupts(); }
 
-uint32_t MachineDoor::far_address_of(platform::InterruptHandler handler) {
+uint32_t MachineDoor::far_address_of(InterruptHandler handler) {
   const auto known = far_addresses_.find(handler);
   if (known != far_addresses_.end()) return known->second;
   // The program's code lies in its image, the paragraph after its prefix;
@@ -107,4 +95,4 @@ uint16_t MachineDoor::in16(uint16_t port) {
   return machine_.bus().in16(port);
 }
 
-}  // namespace host
+}  // namespace platform

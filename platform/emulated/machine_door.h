@@ -1,5 +1,7 @@
 // The platform door opened onto an emulated machine: what the program asks of
 // DOS, the BIOS, memory, the interrupt flag and the ports reaches pc::Machine.
+// The door knows nothing of the program: the figures of its memory layout
+// come from the host that loaded it.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +9,22 @@
 #include <map>
 
 #include "pc/machine.h"
-#include "platform/backend.h"
+#include "platform/emulated/backend.h"
 
-namespace host {
+namespace platform {
 
-class MachineDoor : public platform::Backend {
+// The program's own figures for its layout on this machine (what
+// program_image_bytes and program_stack_paragraphs answer).
+struct ProgramFigures {
+  uint32_t image_bytes = 0;
+  uint16_t stack_paragraphs = 0;
+};
+// Asked when the program asks, so that it sees the image as it is loaded then.
+using ProgramFiguresSource = ProgramFigures (*)();
+
+class MachineDoor : public Backend {
  public:
-  explicit MachineDoor(pc::Machine& machine) : machine_(machine) {}
+  MachineDoor(pc::Machine& machine, ProgramFiguresSource figures) : machine_(machine), figures_(figures) {}
   ~MachineDoor() override;
   // Puts this door behind the platform functions (one door at a time).
   void attach();
@@ -36,7 +47,7 @@ class MachineDoor : public platform::Backend {
   uint8_t* linear_pointer(uint32_t linear) override;
   void disable_interrupts() override;
   void enable_interrupts() override;
-  uint32_t far_address_of(platform::InterruptHandler handler) override;
+  uint32_t far_address_of(InterruptHandler handler) override;
   void jump_far(uint32_t far_address) override;
   void out8(uint16_t port, uint8_t value) override;
   void out16(uint16_t port, uint16_t value) override;
@@ -45,9 +56,10 @@ class MachineDoor : public platform::Backend {
 
  private:
   pc::Machine& machine_;
+  ProgramFiguresSource figures_;
   std::function<void()> keystroke_hook_;
   uint64_t keystroke_checks_ = 0;
-  std::map<platform::InterruptHandler, uint32_t> far_addresses_;
+  std::map<InterruptHandler, uint32_t> far_addresses_;
 };
 
-}  // namespace host
+}  // namespace platform

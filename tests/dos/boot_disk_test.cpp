@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "dos_programs.h"
 #include "tests/dos/qemu_run.h"
 
 namespace {
@@ -17,7 +18,7 @@ using dos_test::QemuRun;
 using dos_test::run_qemu;
 
 QemuRun boot(const std::string& stem, QemuOptions options = {}) {
-  options.image = std::filesystem::path(DOS_TEST_IMAGES) / (stem + ".img");
+  options.image = std::filesystem::path(dos_programs::images) / (stem + ".img");
   if (options.timeout == QemuOptions{}.timeout) options.timeout = std::chrono::seconds(20);
   return run_qemu(options, stem);
 }

@@ -1,42 +1,39 @@
-# The boot disk's own test programs and the tests that run them, and the DOS
-# program, in QEMU. Only in builds with DEMO_DOS (not the sanitizer ones).
-if(NOT DEMO_DOS)
+# The DOS program in QEMU and its link checks, present when this build is
+# given a DOS build with its test builds (make test does it:
+# -DDEMO_DOS_DIR=build-dos, configured with -DDEMO_DOS_TESTS=ON), as the web
+# tests are given a browser build.
+set(DEMO_DOS_DIR "" CACHE PATH "A DOS build (make dos, with DEMO_DOS_TESTS) whose programs the DOS tests run")
+if(NOT DEMO_DOS_DIR)
   return()
 endif()
-find_program(QEMU_I386 qemu-system-i386)
-if(NOT QEMU_I386)
-  message(WARNING "qemu-system-i386 not found: the DOS tests are left out (scripts/install-deps --dos)")
-  return()
+set(dos_tests_dir "${DEMO_DOS_DIR}/tests")
+if(NOT EXISTS "${dos_tests_dir}/dos_tests.cmake")
+  message(FATAL_ERROR "DEMO_DOS_DIR ${DEMO_DOS_DIR} holds no DOS build with its test builds (-DDEMO_DOS_TESTS=ON)")
 endif()
+find_program(QEMU_I386 qemu-system-i386 REQUIRED)
+find_program(DOS_NM nm REQUIRED)
 
-set(dos_test_dir ${CMAKE_CURRENT_BINARY_DIR}/dos)
-file(MAKE_DIRECTORY ${dos_test_dir})
-set(dos_test_images)
-foreach(program memory.com ret.com hang.com keywait.com toobig.com bigexe.exe)
-  get_filename_component(stem ${program} NAME_WE)
-  set(source ${CMAKE_CURRENT_SOURCE_DIR}/dos/programs/${stem}.asm)
-  add_custom_command(OUTPUT ${dos_test_dir}/${program}
-    COMMAND ${NASM_EXECUTABLE} -f bin -I ${CMAKE_CURRENT_SOURCE_DIR}/dos/programs/ -o ${dos_test_dir}/${program} ${source}
-    DEPENDS ${source} ${CMAKE_CURRENT_SOURCE_DIR}/dos/programs/report.inc
-    VERBATIM)
-  dos_boot_image(dos_test_${stem}_img PROGRAM ${dos_test_dir}/${program} IMAGE ${dos_test_dir}/${stem}.img)
-  list(APPEND dos_test_images dos_test_${stem}_img)
-endforeach()
+# dos_link_check(<file> <elf> <binary> <module bytes> <shipped>), called by
+# the DOS build's list of its programs.
+function(dos_link_check file elf binary module_bytes shipped)
+  add_test(NAME dos_link_layout_${file}
+           COMMAND "${CMAKE_COMMAND}" -DCHECK=layout ${DOS_LINK_TOOLS} "-DELF=${elf}" "-DBINARY=${binary}"
+                   -DMODULE_BYTES=${module_bytes} -DSHIPPED=${shipped} -P "${PROJECT_SOURCE_DIR}/dos/link_checks.cmake")
+  set_tests_properties(dos_link_layout_${file} PROPERTIES LABELS dos)
+endfunction()
+include("${dos_tests_dir}/dos_tests.cmake")
+# The rooms of the shipped program need nothing the DOS door and host lack.
+add_test(NAME dos_link_symbols
+         COMMAND "${CMAKE_COMMAND}" ${DOS_LINK_TOOLS} "-DOBJECTS=${DOS_ROOM_OBJECTS}" "-DPROVIDERS=${DOS_DOOR_OBJECTS}"
+                 "-DLINKED=${CMAKE_CURRENT_BINARY_DIR}/dos_link_symbols/rooms.o"
+                 -P "${PROJECT_SOURCE_DIR}/cmake/check_room_symbols.cmake")
+set_tests_properties(dos_link_symbols PROPERTIES LABELS dos)
 
-# The DOS program's test builds (platform/dos lists them in DOS_PROGRAMS and
-# dos_programs.h), each on its own boot disk.
-set(dos_program_images)
-foreach(program ${DOS_PROGRAMS})
-  get_filename_component(stem ${program} NAME_WE)
-  dos_boot_image(dos_test_${stem}_IMG PROGRAM ${program} IMAGE ${dos_test_dir}/${stem}.IMG DEPENDS dos_programs)
-  list(APPEND dos_test_images dos_test_${stem}_IMG)
-endforeach()
-
-file(GLOB dos_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dos/*.cpp)
+file(GLOB dos_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_executable(dos_tests ${dos_test_sources})
 target_link_libraries(dos_tests PRIVATE test_support GTest::gtest_main)
-target_compile_definitions(dos_tests PRIVATE DOS_TEST_IMAGES="${dos_test_dir}" QEMU_BINARY="${QEMU_I386}")
-target_include_directories(dos_tests PRIVATE ${CMAKE_BINARY_DIR}/dos)
+target_compile_definitions(dos_tests PRIVATE QEMU_BINARY="${QEMU_I386}")
+target_include_directories(dos_tests PRIVATE "${dos_tests_dir}")
 # The emulated PC's captures the program's runs are compared with.
-add_dependencies(dos_tests ${dos_test_images} demo)
+add_dependencies(dos_tests demo)
 gtest_discover_tests(dos_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS dos)

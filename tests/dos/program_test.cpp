@@ -29,7 +29,7 @@ constexpr double compared_seconds = 4;
 constexpr double capture_seconds = 6;
 
 std::filesystem::path image_of(const char* program) {
-  return std::filesystem::path(DOS_TEST_IMAGES) / (std::filesystem::path(program).stem().string() + ".IMG");
+  return std::filesystem::path(dos_programs::images) / (std::filesystem::path(program).stem().string() + ".IMG");
 }
 
 QemuRun run_program(const char* program, QemuOptions options, const std::string& name) {

@@ -23,7 +23,7 @@ constexpr double bios_ticks_per_second = interrupts_per_second / 55;
 
 QemuRun run_slow(uint32_t key_after_ticks, const std::string& name) {
   QemuOptions options;
-  options.image = std::filesystem::path(DOS_TEST_IMAGES) /
+  options.image = std::filesystem::path(dos_programs::images) /
                   (std::filesystem::path(dos_programs::report).stem().string() + ".IMG");
   options.gus_port = 0x210;
   options.icount_shift = slow_icount_shift;

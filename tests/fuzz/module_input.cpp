@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "driver/program.h"
-#include "host/machine_door.h"
+#include "host/program_image.h"
+#include "platform/emulated/machine_door.h"
 #include "module/module_image.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
@@ -36,7 +37,7 @@ void carry(const uint8_t* data, size_t size) {
 // The sanitizers see the emulated memory as one array; these checks see the
 // DOS blocks inside it. While the timer interrupt plays, the only memory the
 // program reaches is a row of cells in its pattern block.
-class PlaybackDoor : public host::MachineDoor {
+class PlaybackDoor : public platform::MachineDoor {
  public:
   using MachineDoor::MachineDoor;
   void watch_rows(uint32_t first, uint32_t bytes, uint32_t row_bytes) {
@@ -82,7 +83,7 @@ Outcome run_module_input(const uint8_t* data, size_t size) {
   test::reset_system_records();
   carry(data, size);
   auto machine = std::make_unique<pc::Machine>();
-  PlaybackDoor door(*machine);
+  PlaybackDoor door(*machine, host::program_figures);
   machine->dos().load_program();
   door.attach();
 

@@ -21,3 +21,8 @@ if(TARGET house_rules)
                          PASS_REGULAR_EXPRESSION "refused.*${reason}" LABELS house)
   endforeach()
 endif()
+# The include graph's test reads the rooms from the build's one list.
+if(TARGET house_tests)
+  string(REPLACE ";" "," rooms "${DEMO_SYSTEM_ROOMS}")
+  target_compile_definitions(house_tests PRIVATE SYSTEM_ROOMS="${rooms}")
+endif()

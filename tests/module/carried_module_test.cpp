@@ -20,7 +20,7 @@ class CarriedModuleTest : public test::ModuleFixture {
 };
 
 TEST_F(CarriedModuleTest, SongAndPatterns) {
-  test::WatchingDoor watch(machine());
+  test::WatchingDoor watch(machine(), host::program_figures);
   watch.attach();
   ASSERT_TRUE(load_module());
   EXPECT_EQ(load_status, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "card/card_control.h"
+#include "host/program_image.h"
 #include "card/gus.h"
 #include "module/module_image.h"
 #include "module/module_loader.h"
@@ -29,7 +30,7 @@ inline const ModuleImage& carried_image() {
 
 // A door that also notes every DOS allocation and release the loader asks
 // for, with the module's read position at that moment.
-class WatchingDoor : public host::MachineDoor {
+class WatchingDoor : public platform::MachineDoor {
  public:
   struct Allocation {
     uint16_t paragraphs;

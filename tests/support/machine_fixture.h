@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "host/machine_door.h"
+#include "platform/emulated/machine_door.h"
 #include "pc/machine.h"
 
 namespace test {
@@ -24,11 +24,11 @@ class MachineFixture : public ::testing::Test {
   ~MachineFixture() override;
 
   pc::Machine& machine() { return *machine_; }
-  host::MachineDoor& door() { return *door_; }
+  platform::MachineDoor& door() { return *door_; }
 
  private:
   std::unique_ptr<pc::Machine> machine_;
-  std::unique_ptr<host::MachineDoor> door_;
+  std::unique_ptr<platform::MachineDoor> door_;
 };
 
 }  // namespace test
