@@ -9,9 +9,11 @@
 # (WindowedThreads) and capture mode's file workers. `make test-plain`,
 # `make test-asan` and `make test-tsan` run one of them. The plain
 # configuration also builds the page (`make web`, into $(WEB_BUILD)/site) and
-# runs its tests (label web) against it.
+# the DOS program with its test builds ($(DOS_BUILD)), and runs their tests
+# (labels web and dos) against them.
 BUILD ?= build
 WEB_BUILD ?= build-web
+DOS_BUILD ?= build-dos
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
@@ -21,16 +23,16 @@ CMAKE_FLAGS ?=
 # maybe-uninitialized warnings are false alarms under the sanitizers.
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -D_GLIBCXX_ASSERTIONS -Wno-maybe-uninitialized
 TSAN_FLAGS = -fsanitize=thread
-SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF -DDEMO_DOS=OFF -DDEMO_CARRIED_COMPARISON=OFF $(CMAKE_FLAGS)
+SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF -DDEMO_CARRIED_COMPARISON=OFF $(CMAKE_FLAGS)
 
 .PHONY: help run test test-plain test-asan test-tsan build deps test-deps dos-deps dos web-deps web bench clean \
-	configure configure-tests configure-asan configure-tsan configure-web
+	configure configure-tests configure-asan configure-tsan configure-web configure-dos dos-tests
 
 help:
 	@echo "make run     install the build packages if missing, build, open the window ($(BUILD)/host/demo)"
 	@echo "make test    install the test packages too, build everything, run every test (plain, ASan, TSan)"
 	@echo "make build   build the program only"
-	@echo "make dos     the real DOS program ($(BUILD)/dos/GF1TORUS.COM) and its boot disk"
+	@echo "make dos     the real DOS program and its boot disk ($(DOS_BUILD)/)"
 	@echo "make web     the page ($(WEB_BUILD)/site)"
 	@echo "make bench   the benchmarks"
 	@echo "make clean   remove every build folder"
@@ -79,11 +81,21 @@ build: deps
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j$(JOBS) --target demo
 
-# The real DOS program alone: $(BUILD)/dos/GF1TORUS.COM, and its boot disk for
-# QEMU, $(BUILD)/dos/GF1TORUS.IMG.
+# The real DOS program, a configuration of its own with its toolchain file:
+# the shipped program (GF1TORUS.COM, or .EXE for a module over 32,000 bytes)
+# and its boot disk for QEMU, in $(DOS_BUILD)/. None of the host's
+# CMAKE_CXX_FLAGS reach it; CMAKE_FLAGS do (-DCARRIED_MODULE=FILE).
+configure-dos:
+	env -u CXXFLAGS cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/dos_toolchain.cmake $(CMAKE_FLAGS)
+
 dos: dos-deps
-	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j$(JOBS) --target dos_program dos_image
+	@$(MAKE) --no-print-directory configure-dos >/dev/null
+	cmake --build $(DOS_BUILD) -j$(JOBS) --target dos_program
+
+# The DOS program's test builds and their boot disks, for the tests.
+dos-tests: dos-deps
+	@$(MAKE) --no-print-directory configure-dos CMAKE_FLAGS="-DDEMO_DOS_TESTS=ON $(CMAKE_FLAGS)" >/dev/null
+	cmake --build $(DOS_BUILD) -j$(JOBS)
 
 run: build
 	$(BUILD)/host/demo
@@ -98,8 +110,8 @@ test: test-deps
 	@echo "make test:"
 	@scripts/test-summary plain=$(BUILD)/ctest.log asan+ubsan=$(ASAN_BUILD)/ctest.log tsan=$(TSAN_BUILD)/ctest.log
 
-test-plain: test-deps web
-	@$(MAKE) --no-print-directory configure-tests CMAKE_FLAGS="-DDEMO_DOS=ON -DDEMO_WEB_DIR=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)" >/dev/null
+test-plain: test-deps web dos-tests
+	@$(MAKE) --no-print-directory configure-tests CMAKE_FLAGS="-DDEMO_DOS_DIR=$(abspath $(DOS_BUILD)) -DDEMO_WEB_DIR=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)" >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --output-log $(BUILD)/ctest.log
 
@@ -119,4 +131,4 @@ bench: test-deps
 	@for b in $(BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) $(DOS_BUILD)

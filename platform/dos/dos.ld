@@ -29,7 +29,7 @@ SECTIONS
   }
   text_end = .;
   .rodata : { *(.rodata .rodata.*) }
-  .data : { EXCLUDE_FILE(*module_image.cpp.o) *(.data .data.*) }
+  .data : { EXCLUDE_FILE(*module_image.cpp.o*) *(.data .data.*) }
   /* Kept apart so that their emptiness can be checked: nothing may need a
      constructor before the program runs. */
   .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
@@ -46,7 +46,7 @@ SECTIONS
     . += ISR_STACK_BYTES;
     isr_stack_top = .;
   }
-  .module : ALIGN(2) { *module_image.cpp.o(.data .data.* .rodata .rodata.* .bss .bss.*) }
+  .module : ALIGN(2) { *module_image.cpp.o*(.data .data.* .rodata .rodata.* .bss .bss.*) }
   image_end = .;
   image_paragraphs = (image_end - image_start + 15) / 16;
 
