@@ -1,6 +1,6 @@
 /* The DOS program's image: linked at offset 0100h of the prefix segment, as
-   a .COM is; an .EXE (GF1_EXE = 1) puts its 32-byte MZ header in front and
-   starts at FFF0:0100, the same place. Code, data, both stacks and then the
+   a .COM is; an .EXE links mz_header.asm, whose 32-byte MZ header goes in
+   front (.mz_header), and starts at FFF0:0100, the same place. Code, data, both stacks and then the
    module, which may reach past the first 64 KiB (flat pointers do); the code
    and the stacks may not. Overlaps are link errors, not crashes. */
 OUTPUT_FORMAT("elf32-i386")
