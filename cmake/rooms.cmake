@@ -30,7 +30,9 @@ target_compile_options(demo_system_options INTERFACE ${DEMO_FREESTANDING_FLAGS})
 
 # A room's library: every .cpp of its folder in one static library, but for
 # the files that a record of its own library holds (EXCEPT). The system's
-# rooms are FREESTANDING; the flags stay private to them.
+# rooms are FREESTANDING; the flags stay private to them. Their libraries
+# and the records' are listed in the global property DEMO_SYSTEM_LIBRARIES
+# (the DOS program links their objects).
 function(demo_room name)
   cmake_parse_arguments(ROOM "FREESTANDING" "" "DEPENDS;EXCEPT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -40,12 +42,15 @@ function(demo_room name)
   add_library(demo_${name} STATIC ${sources})
   if(ROOM_FREESTANDING)
     target_link_libraries(demo_${name} PRIVATE demo_system_options)
+    set_property(GLOBAL APPEND PROPERTY DEMO_SYSTEM_LIBRARIES demo_${name})
   endif()
   target_link_libraries(demo_${name} PUBLIC ${ROOM_DEPENDS})
 endfunction()
 
-# A record that rooms share: one global and its type, depending on nothing.
-function(demo_record name source)
-  add_library(demo_${name} STATIC ${source})
+# A record that rooms share (one global and its type), or a room's constant
+# tables: depending on nothing.
+function(demo_record name)
+  add_library(demo_${name} STATIC ${ARGN})
   target_link_libraries(demo_${name} PRIVATE demo_system_options)
+  set_property(GLOBAL APPEND PROPERTY DEMO_SYSTEM_LIBRARIES demo_${name})
 endfunction()
