@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "host/capture_clock.h"
-#include "host/emulated_pc.h"
-#include "host/frame_pixels.h"
-#include "host/port_trace.h"
-#include "host/program_run.h"
+#include "host/shared/capture_clock.h"
+#include "host/shared/frame_pixels.h"
+#include "host/shared/port_trace.h"
+#include "host/shared/powered_pc.h"
+#include "host/shared/run_outcome.h"
 #include "web/module_choice.h"
 
 namespace {
@@ -51,7 +51,7 @@ class HandedTrace : public pc::PortObserver {
 // returns its exit code as capture mode does.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int trace_ports) {
   load_chosen_module();
-  host::EmulatedPc pc;
+  host::PoweredPc pc;
   pc::Machine& machine = pc.machine;
   HandedAudio audio;
   machine.set_audio_sink(&audio);
@@ -73,7 +73,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int
   machine.bus().set_observer(nullptr);
   machine.set_audio_sink(nullptr);
   pc.door.set_keystroke_hook(nullptr);
-  const host::RunEnd end = host::end_of_run(machine, fault, "");
+  const host::RunOutcome end = host::outcome_of_run(machine, fault, "");
   if (!end.line.empty()) capture_end_line(end.line.c_str());
   return end.code;
 }

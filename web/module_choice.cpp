@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/module_file.h"
-#include "host/program_image.h"
+#include "host/shared/module_file.h"
+#include "host/shared/program_load.h"
 #include "module/module_image.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "host/emulated_pc.h"
-#include "host/frame_pixels.h"
-#include "host/key_table.h"
-#include "host/program_run.h"
-#include "host/sound_steps.h"
+#include "host/shared/frame_pixels.h"
+#include "host/shared/key_table.h"
+#include "host/shared/powered_pc.h"
+#include "host/shared/run_outcome.h"
+#include "host/shared/sound_steps.h"
 #include "web/module_choice.h"
 
 namespace {
@@ -51,7 +51,7 @@ class PageAudio : public pc::AudioSink {
 };
 
 struct PageSession {
-  host::EmulatedPc pc;
+  host::PoweredPc pc;
   PageAudio audio;
   uint64_t lead_frames = 0;
   uint64_t preroll_frames = 0;
@@ -106,7 +106,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_page_run(int lead_frames, int preroll_f
   session->running = true;
   const std::string fault = host::run_program();
   session->running = false;
-  const host::RunEnd end = host::end_of_run(session->pc.machine, fault, "");
+  const host::RunOutcome end = host::outcome_of_run(session->pc.machine, fault, "");
   page_exited(end.code, end.line.c_str());
 }
 

@@ -1,4 +1,4 @@
-#include "host/capture_session.h"
+#include "host/capture/capture_session.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "host/capture_clock.h"
-#include "host/emulated_pc.h"
-#include "host/file_workers.h"
-#include "host/png_writer.h"
-#include "host/program_run.h"
-#include "host/port_trace.h"
-#include "host/stop_request.h"
-#include "host/video_writer.h"
-#include "host/wav_writer.h"
+#include "host/capture/file_workers.h"
+#include "host/capture/png_writer.h"
+#include "host/capture/video_writer.h"
+#include "host/capture/wav_writer.h"
+#include "host/shared/capture_clock.h"
+#include "host/shared/port_trace.h"
+#include "host/shared/powered_pc.h"
+#include "host/shared/run_outcome.h"
+#include "host/shared/stop_request.h"
 
 namespace host {
 
@@ -98,7 +98,7 @@ void post_frame(FileWorkers& workers, const fs::path& frames_dir, uint64_t frame
 // One capture, in its steps: the folder, the writers, a frame, the files.
 class Capture {
  public:
-  explicit Capture(const Options& options) : options_(options), dir_(*options.capture_dir) {}
+  explicit Capture(const CaptureSettings& settings) : settings_(settings), dir_(settings.dir) {}
   ~Capture() {
     if (lock_ >= 0) close(lock_);
   }
@@ -110,14 +110,14 @@ class Capture {
   // not another capture's at the same time. 0, or the exit code with a
   // message on stderr.
   int prepare_folder() {
-    if (options_.video) {
+    if (settings_.video) {
       ffmpeg_ = find_ffmpeg();
       if (ffmpeg_.empty()) {
         std::fprintf(stderr, "demo: --video needs ffmpeg, which is not on PATH (apt-get install ffmpeg)\n");
         return exit_code::host_failure;
       }
       bool usage = false;
-      if (const std::string why = video_refusal(ffmpeg_, *options_.video, dir_.string(), usage); !why.empty()) {
+      if (const std::string why = video_refusal(ffmpeg_, *settings_.video, dir_.string(), usage); !why.empty()) {
         std::fprintf(stderr, "demo: %s\n", why.c_str());
         return usage ? exit_code::usage : exit_code::host_failure;
       }
@@ -136,7 +136,7 @@ class Capture {
       std::fprintf(stderr, "demo: the capture folder %s is in use by another capture\n", dir_.c_str());
       return exit_code::host_failure;
     }
-    if (!options_.no_frames) fs::create_directories(dir_ / "frames", ec);
+    if (!settings_.no_frames) fs::create_directories(dir_ / "frames", ec);
     if (ec) {
       std::fprintf(stderr, "demo: cannot write the capture folder %s: %s\n", dir_.c_str(), ec.message().c_str());
       return exit_code::host_failure;
@@ -166,13 +166,13 @@ class Capture {
         return std::string();
       }, {});
     }
-    pc_ = std::make_unique<EmulatedPc>();
+    pc_ = std::make_unique<PoweredPc>();
     pc::Machine& machine = pc_->machine;
     // This thread alone runs the machine: its lock would only cost.
     machine.lock().set_single_thread(true);
     audio_ = std::make_unique<CaptureAudio>(machine, (dir_ / "audio.wav").string(), *workers_);
     machine.set_audio_sink(audio_.get());
-    if (options_.trace_ports) {
+    if (settings_.trace_ports) {
       trace_ = std::make_unique<PortTrace>(machine, (dir_ / "ports.log").string());
       if (!trace_->ok()) {
         std::fprintf(stderr, "demo: cannot write %s: %s\n", (dir_ / "ports.log").c_str(), trace_->error().c_str());
@@ -180,11 +180,11 @@ class Capture {
       }
       machine.bus().set_observer(trace_.get());
     }
-    if (options_.video) {
-      video_ = std::make_unique<VideoWriter>(ffmpeg_, *options_.video, dir_.string(), options_.fps);
+    if (settings_.video) {
+      video_ = std::make_unique<VideoWriter>(ffmpeg_, *settings_.video, dir_.string(), settings_.fps);
       rgb_.resize(pc::vga_frame_bytes * 3);
     }
-    clock_ = std::make_unique<CaptureClock>(machine, options_.seconds, options_.fps);
+    clock_ = std::make_unique<CaptureClock>(machine, settings_.seconds, settings_.fps);
     return true;
   }
 
@@ -194,7 +194,7 @@ class Capture {
   void frame_step() {
     pc::Machine& machine = pc_->machine;
     const uint64_t frame = clock_->frame() + 1;
-    if (!options_.no_frames && failure_.empty()) post_frame(*workers_, dir_ / "frames", frame, machine.vga());
+    if (!settings_.no_frames && failure_.empty()) post_frame(*workers_, dir_ / "frames", frame, machine.vga());
     if (video_) {
       machine.vga().to_rgb(rgb_.data());
       video_->write_frame(rgb_.data(), pc::vga_width, pc::vga_height);
@@ -231,7 +231,7 @@ class Capture {
     if (failure_.empty() && trace_ && !trace_->finish()) failure_ = "cannot write ports.log: " + trace_->error();
     if (failure_.empty() && video_ && !video_->finish((dir_ / "audio.wav").string()))
       failure_ = "video: " + video_->error();
-    if (failure_.empty() && !options_.no_frames) remove_earlier_frames();
+    if (failure_.empty() && !settings_.no_frames) remove_earlier_frames();
     return failure_;
   }
 
@@ -257,7 +257,7 @@ class Capture {
 
   // The machine as the program left it, for whoever takes it over (who may
   // share it between threads again).
-  std::unique_ptr<EmulatedPc> hand_over() {
+  std::unique_ptr<PoweredPc> hand_over() {
     pc_->door.set_keystroke_hook(nullptr);
     if (pc_->machine.interrupt_flag()) pc_->machine.lock().set_single_thread(false);
     return std::move(pc_);
@@ -266,7 +266,7 @@ class Capture {
   pc::Machine& machine() { return pc_->machine; }
 
  private:
-  const Options& options_;
+  const CaptureSettings& settings_;
   const fs::path dir_;
   int lock_ = -1;  // the folder, locked while the capture runs
   const bool progress_ = isatty(STDERR_FILENO);
@@ -274,14 +274,14 @@ class Capture {
   static constexpr auto progress_period = std::chrono::milliseconds(250);
   std::chrono::steady_clock::time_point next_progress_{};
   void show_progress() {
-    std::fprintf(stderr, "\rcapturing: %.1f of %.1f s, frame %llu ", clock_->seconds_run(), options_.seconds,
+    std::fprintf(stderr, "\rcapturing: %.1f of %.1f s, frame %llu ", clock_->seconds_run(), settings_.seconds,
                  static_cast<unsigned long long>(clock_->frame()));
     next_progress_ = std::chrono::steady_clock::now() + progress_period;
   }
   std::string ffmpeg_;
   // Declared before the writers, which hand it work, so that it outlives them.
   std::unique_ptr<FileWorkers> workers_;
-  std::unique_ptr<EmulatedPc> pc_;
+  std::unique_ptr<PoweredPc> pc_;
   std::unique_ptr<CaptureAudio> audio_;
   std::unique_ptr<PortTrace> trace_;
   std::unique_ptr<VideoWriter> video_;
@@ -292,8 +292,8 @@ class Capture {
 
 }  // namespace
 
-int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after) {
-  Capture capture(options);
+int run_capture(const CaptureSettings& settings, std::unique_ptr<PoweredPc>* after) {
+  Capture capture(settings);
   if (const int refused = capture.prepare_folder()) return refused;
   if (!capture.open_writers()) return exit_code::host_failure;
   const std::string fault = capture.run();

@@ -4,15 +4,26 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
-#include "host/emulated_pc.h"
-#include "host/options.h"
+#include "host/shared/powered_pc.h"
 
 namespace host {
+
+// What a capture writes, and at what pace.
+struct CaptureSettings {
+  std::string dir;  // the folder of the frames, audio.wav and ports.log
+  double seconds = 0;  // emulated time until the key press
+  int fps = 70;  // frame-loop iterations per emulated second (at least 1)
+  bool trace_ports = false;  // ports.log
+  bool no_frames = false;    // no frames/
+  std::optional<std::string> video;  // one video file of the whole capture
+};
 
 // Returns the process exit code: the program's DOS return code, or non-zero
 // (with a message on stderr) when the host failed. With `after`, the machine
 // is handed over as the program left it.
-int run_capture(const Options& options, std::unique_ptr<EmulatedPc>* after = nullptr);
+int run_capture(const CaptureSettings& settings, std::unique_ptr<PoweredPc>* after = nullptr);
 
 }  // namespace host

@@ -1,4 +1,4 @@
-#include "host/file_workers.h"
+#include "host/capture/file_workers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/video_writer.h"
+#include "host/capture/video_writer.h"
 
 #include <fcntl.h>
 #include <signal.h>

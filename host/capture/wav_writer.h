@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/file_workers.h"
+#include "host/capture/file_workers.h"
 #include "pc/machine.h"
 
 namespace host {

@@ -1,9 +1,9 @@
-#include "host/capture_clock.h"
+#include "host/shared/capture_clock.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "host/emulated_pc.h"
+#include "host/shared/powered_pc.h"
 
 namespace host {
 

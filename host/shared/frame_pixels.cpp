@@ -1,4 +1,4 @@
-#include "host/frame_pixels.h"
+#include "host/shared/frame_pixels.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "host/key_table.h"
+#include "host/shared/key_table.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "host/module_file.h"
+#include "host/shared/module_file.h"
 
 #include <cerrno>
 #include <cstdio>

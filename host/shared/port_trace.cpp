@@ -1,4 +1,4 @@
-#include "host/port_trace.h"
+#include "host/shared/port_trace.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -1,4 +1,4 @@
-#include "host/emulated_pc.h"
+#include "host/shared/powered_pc.h"
 
 namespace host {
 

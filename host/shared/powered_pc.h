@@ -1,5 +1,7 @@
-// The machine a run uses: a powered-on PC with its UltraSound, the program's
-// DOS block loaded, and the platform door opened onto it.
+// The machine a run uses: a PC just powered on, with its UltraSound, the
+// program's DOS block given to it (its prefix, all free memory) and the
+// platform door opened onto it. What the program's own data holds is
+// program_load's; how the run ended, run_outcome's.
 #pragma once
 
 #include "host/machine_door.h"
@@ -7,17 +9,17 @@
 
 namespace host {
 
-struct EmulatedPc {
+struct PoweredPc {
   pc::Machine machine;
   MachineDoor door{machine};
 
-  EmulatedPc() {
+  PoweredPc() {
     machine.dos().load_program();
     door.attach();
   }
-  ~EmulatedPc() { door.detach(); }
-  EmulatedPc(const EmulatedPc&) = delete;
-  EmulatedPc& operator=(const EmulatedPc&) = delete;
+  ~PoweredPc() { door.detach(); }
+  PoweredPc(const PoweredPc&) = delete;
+  PoweredPc& operator=(const PoweredPc&) = delete;
 };
 
 // The key the host presses when it ends a run (Esc).

@@ -1,4 +1,4 @@
-#include "host/program_image.h"
+#include "host/shared/program_load.h"
 
 #include <algorithm>
 

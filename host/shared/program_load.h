@@ -1,6 +1,7 @@
-// The program's initialised data as a fresh load from disk would give it:
-// every global record of the system at its initial value, and the image
-// carrying the built-in module or the bytes of a module file in its place.
+// Loading the program: its initialised data as a fresh load from disk would
+// give it, every global record of the system at its initial value, and the
+// image carrying the built-in module or the bytes of a module file in its
+// place. (The machine it runs on is a PoweredPc.)
 #pragma once
 
 #include <cstdint>

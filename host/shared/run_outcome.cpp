@@ -1,9 +1,9 @@
-#include "host/program_run.h"
+#include "host/shared/run_outcome.h"
 
 #include <cstdio>
 
 #include "driver/program.h"
-#include "host/stop_request.h"
+#include "host/shared/stop_request.h"
 #include "module/loader_state.h"
 #include "pc/machine_fault.h"
 
@@ -18,30 +18,30 @@ std::string run_program() {
   return {};
 }
 
-RunEnd end_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure) {
-  RunEnd end;
+RunOutcome outcome_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure) {
+  RunOutcome outcome;
   if (!fault.empty()) {
-    end = {exit_code::host_failure, "the emulated machine stopped: " + fault};
+    outcome = {exit_code::host_failure, "the emulated machine stopped: " + fault};
   } else if (!host_failure.empty()) {
-    end = {exit_code::host_failure, host_failure};
+    outcome = {exit_code::host_failure, host_failure};
   } else if (!machine.dos().terminated()) {
-    end = {exit_code::host_failure, "the program returned without terminating through DOS"};
+    outcome = {exit_code::host_failure, "the program returned without terminating through DOS"};
   } else {
-    end.code = *machine.dos().return_code();
-    if (end.code == load_status_out_of_memory)
-      end.line = "the program could not load the module: no memory for its patterns or its sample upload (load status " +
-                 std::to_string(end.code) + ")";
-    else if (end.code != exit_code::key)
-      end.line = "the program ended with DOS return code " + std::to_string(end.code);
+    outcome.code = *machine.dos().return_code();
+    if (outcome.code == load_status_out_of_memory)
+      outcome.line = "the program could not load the module: no memory for its patterns or its sample upload (load status " +
+                 std::to_string(outcome.code) + ")";
+    else if (outcome.code != exit_code::key)
+      outcome.line = "the program ended with DOS return code " + std::to_string(outcome.code);
   }
-  end.code = exit_code_after_stop(end.code);
-  return end;
+  outcome.code = exit_code_after_stop(outcome.code);
+  return outcome;
 }
 
 int exit_code_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure) {
-  const RunEnd end = end_of_run(machine, fault, host_failure);
-  if (!end.line.empty()) std::fprintf(stderr, "demo: %s\n", end.line.c_str());
-  return end.code;
+  const RunOutcome outcome = outcome_of_run(machine, fault, host_failure);
+  if (!outcome.line.empty()) std::fprintf(stderr, "demo: %s\n", outcome.line.c_str());
+  return outcome.code;
 }
 
 }  // namespace host

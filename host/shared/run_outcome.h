@@ -1,6 +1,6 @@
-// Running the program on the attached machine, and the one rule that turns
-// how a run ended into the process's exit code, for the capture, the window
-// and the page. No SDL here: the browser host builds it too.
+// Running the program on the attached machine (a PoweredPc), and the one rule
+// that turns how the run ended into the process's exit code, for the capture,
+// the window and the page. No SDL here: the browser host builds it too.
 #pragma once
 
 #include <string>
@@ -29,13 +29,13 @@ std::string run_program();
 // number; otherwise the program's DOS return code, with a line naming what a
 // code other than 0 means (a program that returned without terminating
 // through DOS is a host failure).
-struct RunEnd {
+struct RunOutcome {
   int code = 0;
   std::string line;
 };
-RunEnd end_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure);
+RunOutcome outcome_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure);
 
-// end_of_run()'s exit code, its line on stderr; for the native host.
+// outcome_of_run()'s exit code, its line on stderr; for the native host.
 int exit_code_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure);
 
 }  // namespace host

@@ -1,4 +1,4 @@
-#include "host/sound_steps.h"
+#include "host/shared/sound_steps.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/stop_request.h"
+#include "host/shared/stop_request.h"
 
 #include <csignal>
 

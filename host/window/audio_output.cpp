@@ -1,4 +1,4 @@
-#include "host/audio_output.h"
+#include "host/window/audio_output.h"
 
 #include <dlfcn.h>
 
@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "host/emulated_pc.h"
-#include "host/sound_steps.h"
-#include "host/sdl_library.h"
+#include "host/shared/powered_pc.h"
+#include "host/shared/sound_steps.h"
+#include "host/window/sdl_library.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 // The card's output on the host's audio device. The device's demand for
 // samples is what runs the machine's time: each callback runs the machine
 // until enough card frames exist, converted from the card's rate to the
-// device's as they come (host/sound_resampler.h). Without a device, a
+// device's as they come (host/window/sound_resampler.h). Without a device, a
 // wall-clock thread runs the time, silent.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/sound_resampler.h"
+#include "host/window/sound_resampler.h"
 #include "pc/machine.h"
 
 namespace host {

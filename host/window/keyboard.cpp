@@ -1,6 +1,6 @@
-#include "host/keyboard.h"
+#include "host/window/keyboard.h"
 
-#include "host/key_table.h"
+#include "host/shared/key_table.h"
 
 namespace host {
 

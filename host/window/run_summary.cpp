@@ -1,4 +1,4 @@
-#include "host/run_summary.h"
+#include "host/window/run_summary.h"
 
 #include <cstdio>
 #include <cstdlib>

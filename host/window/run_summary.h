@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/audio_output.h"
+#include "host/window/audio_output.h"
 #include "pc/machine.h"
 
 namespace host {

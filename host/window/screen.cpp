@@ -1,9 +1,9 @@
-#include "host/screen.h"
+#include "host/window/screen.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/sdl_library.h"
+#include "host/window/sdl_library.h"
 
 namespace host {
 

@@ -21,7 +21,7 @@ class Screen {
   // show() waits for the display's refresh (vsync), which comes display_hz()
   // times a second (60 where the display does not say).
   bool vsync() const { return vsync_; }
-  int display_hz() const { return display_hz_; }  // 320 x 200 RGBA bytes (host/frame_pixels.h)
+  int display_hz() const { return display_hz_; }  // 320 x 200 RGBA bytes (host/shared/frame_pixels.h)
   void toggle_fullscreen();
   void resized() { upscaled_w_ = 0; }
 

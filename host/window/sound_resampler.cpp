@@ -1,4 +1,4 @@
-#include "host/sound_resampler.h"
+#include "host/window/sound_resampler.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/window_session.h"
+#include "host/window/window_session.h"
 
 #include <SDL.h>
 
@@ -11,17 +11,17 @@
 #include <thread>
 #include <vector>
 
-#include "host/audio_output.h"
-#include "host/emulated_pc.h"
-#include "host/frame_pixels.h"
-#include "host/keyboard.h"
-#include "host/module_file.h"
-#include "host/program_image.h"
-#include "host/program_run.h"
-#include "host/run_summary.h"
-#include "host/screen.h"
-#include "host/sdl_library.h"
-#include "host/stop_request.h"
+#include "host/shared/frame_pixels.h"
+#include "host/shared/module_file.h"
+#include "host/shared/powered_pc.h"
+#include "host/shared/program_load.h"
+#include "host/shared/run_outcome.h"
+#include "host/shared/stop_request.h"
+#include "host/window/audio_output.h"
+#include "host/window/keyboard.h"
+#include "host/window/run_summary.h"
+#include "host/window/screen.h"
+#include "host/window/sdl_library.h"
 #include "module/module_image.h"
 
 namespace host {
@@ -133,10 +133,10 @@ class WindowPump {
 
 std::string window_title(const std::string& playing) { return "gf1torus: " + playing; }
 
-int run_windowed(const Options& options, const std::string& playing,
+int run_windowed(const WindowSettings& settings, const std::string& playing,
                  const std::function<void(pc::Machine&)>& on_power_on) {
   Screen screen;
-  if (!screen.open(options.fullscreen)) {
+  if (!screen.open(settings.fullscreen)) {
     std::fprintf(stderr,
                  "demo: no display available (%s); to run without one, use capture mode: "
                  "demo --capture DIR --seconds S\n",
@@ -148,15 +148,15 @@ int run_windowed(const Options& options, const std::string& playing,
   bool warned_silent = false;
   for (;;) {
     screen.set_title(title);
-    auto pc = std::make_unique<EmulatedPc>();
+    auto pc = std::make_unique<PoweredPc>();
     if (on_power_on) on_power_on(pc->machine);
     AudioOutput audio(pc->machine);
-    audio.set_volume(options.volume_percent);
+    audio.set_volume(settings.volume_percent);
     if (!audio.start(audio_buffer_frames) && !warned_silent) {
       std::fprintf(stderr, "demo: warning: no audio device (%s); running silent\n", audio.error().c_str());
       warned_silent = true;
     }
-    WindowPump pump(screen, pc->machine, options.fps, title);
+    WindowPump pump(screen, pc->machine, settings.fps, title);
     RunSummary summary(std::getenv("DEMO_SUMMARY"), pc->machine, audio);
     pc->door.set_keystroke_hook([&] {
       pump();

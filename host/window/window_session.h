@@ -8,17 +8,23 @@
 #include <functional>
 #include <string>
 
-#include "host/options.h"
 #include "pc/machine.h"
 
 namespace host {
+
+// How the window runs: the foreground's pace, the screen, the sound's share.
+struct WindowSettings {
+  int fps = 70;  // frame-loop pace; 0 = as fast as the host allows
+  bool fullscreen = false;
+  int volume_percent = 100;  // the device's share of the card's output (0 when muted)
+};
 
 // The window's title: the program and what plays.
 std::string window_title(const std::string& playing);
 
 // `playing` names the module in the image (empty: the carried one). With
 // `on_power_on`, each machine is shown to it before the program starts on it.
-int run_windowed(const Options& options, const std::string& playing,
+int run_windowed(const WindowSettings& settings, const std::string& playing,
                  const std::function<void(pc::Machine&)>& on_power_on = {});
 
 }  // namespace host
