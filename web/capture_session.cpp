@@ -1,7 +1,5 @@
-// The browser build's capture: the page's machine stepped as capture mode
-// steps it (after each frame-loop iteration time runs on by exactly 1/fps),
-// its frames, audio and port trace handed to JavaScript as they come. Node
-// runs it to show that the browser build makes the native capture's bytes.
+#include "web/capture_session.h"
+
 #include <emscripten.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 #include "host/shared/run_outcome.h"
 #include "web/module_choice.h"
 
+namespace web {
 namespace {
 
 EM_JS(void, capture_frame, (double frame, const uint8_t* indices, const uint8_t* palette_rgb),
@@ -44,12 +43,8 @@ class HandedTrace : public pc::PortObserver {
   std::string text_;
 };
 
-}  // namespace
-
-// Runs the program, carrying the module web_choose_module() chose, if any,
-// for `seconds` of emulated time at `fps` frame-loop iterations per second;
-// returns its exit code as capture mode does.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int trace_ports) {
+// The native run_capture()'s steps, with JavaScript for the files.
+int run_capture(double seconds, int fps, bool trace_ports) {
   load_chosen_module();
   host::PoweredPc pc;
   pc::Machine& machine = pc.machine;
@@ -73,7 +68,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int
   machine.bus().set_observer(nullptr);
   machine.set_audio_sink(nullptr);
   pc.door.set_keystroke_hook(nullptr);
-  const host::RunOutcome end = host::outcome_of_run(machine, fault, "");
-  if (!end.line.empty()) capture_end_line(end.line.c_str());
-  return end.code;
+  const host::RunOutcome outcome = host::outcome_of_run(machine, fault, "");
+  if (!outcome.line.empty()) capture_end_line(outcome.line.c_str());
+  return outcome.code;
+}
+
+}  // namespace
+}  // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int trace_ports) {
+  return web::run_capture(seconds, fps, trace_ports != 0);
 }

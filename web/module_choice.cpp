@@ -1,6 +1,3 @@
-// The module the page plays: the one the program carries, or a module file
-// the user gave (a file picker, a drop on the page), refused as the native
-// host refuses it.
 #include "web/module_choice.h"
 
 #include <emscripten.h>
@@ -20,9 +17,6 @@ std::string answer;                  // the text an export hands back
 
 }  // namespace
 
-// A module file for the next start (and the browser build's capture): ""
-// when it can play, else the reason it cannot (the native host's refusals);
-// a refused file leaves the earlier choice.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_choose_module(const uint8_t* bytes, int size) {
   std::vector<uint8_t> file(bytes, bytes + std::max(0, size));
   answer = host::module_refusal(file);
@@ -30,8 +24,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_choose_module(const uint8_t* byt
   return answer.c_str();
 }
 
-// The title of what plays: the chosen module's own, else `file_name`; the
-// carried module's when none was chosen.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_module_title(const char* file_name) {
   answer = chosen_module.empty() ? host::module_title(module_image.bytes.data(), module_image.image_size)
                                  : host::module_title(chosen_module.data(), chosen_module.size());
@@ -39,6 +31,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_module_title(const char* file_na
   return answer.c_str();
 }
 
-// Puts the chosen module (or the carried one) in the program's image, its
-// records at their initial values, as a fresh load from disk gives them.
+namespace web {
+
 void load_chosen_module() { host::load_program_image(chosen_module.empty() ? nullptr : &chosen_module); }
+
+}  // namespace web
