@@ -1,10 +1,10 @@
-#include "pc/gf1.h"
+#include "pc/gf1/gf1.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pc/gf1_mix.h"
-#include "pc/gf1_registers.h"
+#include "pc/gf1/gf1_mix.h"
+#include "pc/gf1/gf1_registers.h"
 
 namespace pc {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/gf1_voice.h"
+#include "pc/gf1/gf1_voice.h"
 #include "pc/port_device.h"
 #include "pc/sound_device.h"
 

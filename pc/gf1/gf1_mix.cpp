@@ -1,4 +1,4 @@
-#include "pc/gf1_mix.h"
+#include "pc/gf1/gf1_mix.h"
 
 #include <bit>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/gf1_volume.h"
+#include "pc/gf1/gf1_volume.h"
 
 namespace pc {
 

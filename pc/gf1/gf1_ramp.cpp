@@ -1,6 +1,6 @@
-#include "pc/gf1_ramp.h"
+#include "pc/gf1/gf1_ramp.h"
 
-#include "pc/gf1_volume.h"
+#include "pc/gf1/gf1_volume.h"
 
 namespace pc {
 

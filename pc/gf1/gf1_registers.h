@@ -1,6 +1,6 @@
 // The GF1's ports (offsets from the card's base port) and register numbers.
-// The meaning of each bit is described where it is decoded: pc/gf1.cpp for the
-// ports and global registers, pc/gf1_voice.cpp and pc/gf1_ramp.cpp for a voice.
+// The meaning of each bit is described where it is decoded: pc/gf1/gf1.cpp for the
+// ports and global registers, pc/gf1/gf1_voice.cpp and pc/gf1/gf1_ramp.cpp for a voice.
 #pragma once
 
 #include <cstdint>

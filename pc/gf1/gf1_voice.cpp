@@ -1,10 +1,10 @@
-#include "pc/gf1_voice.h"
+#include "pc/gf1/gf1_voice.h"
 
 #include <algorithm>
 
-#include "pc/gf1_mix.h"
-#include "pc/gf1_registers.h"
-#include "pc/gf1_volume.h"
+#include "pc/gf1/gf1_mix.h"
+#include "pc/gf1/gf1_registers.h"
+#include "pc/gf1/gf1_volume.h"
 
 namespace pc {
 

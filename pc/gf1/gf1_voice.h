@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/gf1_ramp.h"
+#include "pc/gf1/gf1_ramp.h"
 
 namespace pc {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/gf1.h"
+#include "pc/gf1/gf1.h"
 
 namespace test {
 

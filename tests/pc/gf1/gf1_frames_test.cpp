@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/clock.h"
-#include "tests/gf1/gf1_card.h"
+#include "tests/pc/gf1/gf1_card.h"
 #include "tests/support/case_names.h"
 
 namespace test {

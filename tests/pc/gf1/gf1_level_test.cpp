@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gf1/gf1_card.h"
+#include "tests/pc/gf1/gf1_card.h"
 #include "tests/support/case_names.h"
 
 namespace test {

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "pc/gf1_mix.h"
-#include "pc/gf1_voice.h"
+#include "pc/gf1/gf1_mix.h"
+#include "pc/gf1/gf1_voice.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // numbers, global registers, DRAM access and the reset hold.
 #include <gtest/gtest.h>
 
-#include "tests/gf1/gf1_card.h"
+#include "tests/pc/gf1/gf1_card.h"
 #include "tests/support/case_names.h"
 
 namespace test {
