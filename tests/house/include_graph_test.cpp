@@ -1,6 +1,6 @@
 // The rooms' includes, read from the sources: no unit (a .h with its .cpp)
-// reaches itself through others, and the card layer sees of the player and
-// the loader only the records they share.
+// reaches itself through others, the card layer sees of the player and the
+// loader only the records they share, and the host's wings stay apart.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 const std::vector<std::string> rooms = {"driver", "module", "card", "player", "scene", "data", "platform"};
 
 // Unit name ("card/gus") -> the units its files include.
-std::map<std::string, std::set<std::string>> read_unit_graph() {
+std::map<std::string, std::set<std::string>> read_unit_graph(const std::vector<std::string>& folders = rooms) {
   std::map<std::string, std::set<std::string>> graph;
   const std::regex include_line(R"re(^\s*#\s*include\s+"([^"]+)\.h")re");
-  for (const std::string& room : rooms) {
+  for (const std::string& room : folders) {
     for (const auto& entry : fs::directory_iterator(fs::path(DEMO_SOURCE_DIR) / room)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".h" && ext != ".cpp") continue;
@@ -82,6 +82,26 @@ TEST(IncludeGraph, TheRoomsIncludeNeitherTheEmulatedPcNorTheHost) {
     for (const std::string& included : edges) {
       EXPECT_TRUE(included.rfind("pc/", 0) != 0 && included.rfind("host/", 0) != 0) << unit << " includes " << included;
     }
+  }
+}
+
+// The host's wings: shared/ is what the page builds too, so it reaches
+// neither the window nor the capture; those two stand side by side; none of
+// them reads the command line (the top's options), which hands each its
+// settings.
+TEST(IncludeGraph, TheHostsWingsIncludeNeitherEachOtherNorTheCommandLine) {
+  const std::map<std::string, std::vector<std::string>> refused = {
+      {"host/shared", {"host/window/", "host/capture/", "host/options"}},
+      {"host/window", {"host/capture/", "host/options"}},
+      {"host/capture", {"host/window/", "host/options"}},
+  };
+  const auto graph = read_unit_graph({"host/shared", "host/window", "host/capture"});
+  ASSERT_GT(graph.size(), 20u);
+  for (const auto& [unit, edges] : graph) {
+    const std::string wing = unit.substr(0, unit.rfind('/'));
+    for (const std::string& included : edges)
+      for (const std::string& prefix : refused.at(wing))
+        EXPECT_NE(included.rfind(prefix, 0), 0u) << unit << " includes " << included;
   }
 }
 
