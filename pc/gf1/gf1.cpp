@@ -74,27 +74,27 @@ Time Gf1::frame_period() const {
 
 uint8_t Gf1::in8(uint16_t port) {
   switch (static_cast<uint16_t>(port - base_)) {
-    case gf1_irq_status_offset: return 0;  // nothing pending
-    case gf1_voice_select_offset: return voice_select_;
-    case gf1_register_select_offset: return register_select_;
-    case gf1_data_low_offset: return static_cast<uint8_t>(read_register());
-    case gf1_data_high_offset: return static_cast<uint8_t>(read_register() >> 8);
-    case gf1_dram_data_offset: return dram_[dram_address_];
+    case gf1::irq_status: return 0;  // nothing pending
+    case gf1::voice_select: return voice_select_;
+    case gf1::register_select: return register_select_;
+    case gf1::data_low: return static_cast<uint8_t>(read_register());
+    case gf1::data_high: return static_cast<uint8_t>(read_register() >> 8);
+    case gf1::dram_data: return dram_[dram_address_];
     default: return undriven_byte;  // mix control and the ports not modelled
   }
 }
 
 void Gf1::out8(uint16_t port, uint8_t value) {
   switch (static_cast<uint16_t>(port - base_)) {
-    case gf1_mix_control_offset: mix_control_ = value; break;
-    case gf1_voice_select_offset: voice_select_ = value & voice_select_mask; break;
-    case gf1_register_select_offset: register_select_ = value; break;
+    case gf1::mix_control: mix_control_ = value; break;
+    case gf1::voice_select: voice_select_ = value & voice_select_mask; break;
+    case gf1::register_select: register_select_ = value; break;
     // A byte here is only latched; the write to the high byte moves the word.
-    case gf1_data_low_offset: data_low_latch_ = value; break;
-    case gf1_data_high_offset:
+    case gf1::data_low: data_low_latch_ = value; break;
+    case gf1::data_high:
       write_register(static_cast<uint16_t>(data_low_latch_ | (value << 8)));
       break;
-    case gf1_dram_data_offset:
+    case gf1::dram_data:
       if (!running()) break;
       dram_[dram_address_] = value;
       if (dram_address_ == 0) dram_[gf1_dram_bytes] = value;
@@ -107,12 +107,12 @@ void Gf1::out8(uint16_t port, uint8_t value) {
 
 // A word access at the data low port moves the whole register at once.
 uint16_t Gf1::in16(uint16_t port) {
-  if (static_cast<uint16_t>(port - base_) == gf1_data_low_offset) return read_register();
+  if (static_cast<uint16_t>(port - base_) == gf1::data_low) return read_register();
   return PortDevice::in16(port);
 }
 
 void Gf1::out16(uint16_t port, uint16_t value) {
-  if (static_cast<uint16_t>(port - base_) == gf1_data_low_offset) {
+  if (static_cast<uint16_t>(port - base_) == gf1::data_low) {
     data_low_latch_ = static_cast<uint8_t>(value);
     write_register(value);
     return;
@@ -124,14 +124,14 @@ void Gf1::out16(uint16_t port, uint16_t value) {
 // 8-bit register its high byte.
 void Gf1::write_register(uint16_t word) {
   const uint8_t reg = register_select_;
-  if (reg > gf1_last_voice_register) {
+  if (reg > gf1::last_voice_register) {
     write_global(reg, word);
     return;
   }
   if (!running()) return;
   at_rest_known_ = false;
-  const uint16_t value = gf1_register_is_16bit(reg) ? word : static_cast<uint16_t>(word >> 8);
-  if (reg == gf1_active_voices) {
+  const uint16_t value = gf1::register_is_16bit(reg) ? word : static_cast<uint16_t>(word >> 8);
+  if (reg == gf1::reg_active_voices) {
     // Written through any voice, it sets the chip's voice count.
     active_voices_ = static_cast<uint8_t>(value);
     return;
@@ -142,50 +142,50 @@ void Gf1::write_register(uint16_t word) {
 void Gf1::write_global(uint8_t reg, uint16_t word) {
   const auto byte = static_cast<uint8_t>(word >> 8);
   switch (reg) {
-    case gf1_dma_control: dma_control_ = byte; break;
-    case gf1_dma_start_address: dma_start_address_ = word; break;
-    case gf1_dram_address_low: dram_address_ = (dram_address_ & 0xF0000) | word; break;
-    case gf1_dram_address_high:
+    case gf1::reg_dma_control: dma_control_ = byte; break;
+    case gf1::reg_dma_start_address: dma_start_address_ = word; break;
+    case gf1::reg_dram_address_low: dram_address_ = (dram_address_ & 0xF0000) | word; break;
+    case gf1::reg_dram_address_high:
       dram_address_ = (dram_address_ & 0xFFFF) | ((byte & dram_address_high_mask) << 16);
       break;
-    case gf1_timer_control: timer_control_ = byte; break;
-    case gf1_timer1_count: timer1_count_ = byte; break;
-    case gf1_timer2_count: timer2_count_ = byte; break;
-    case gf1_sampling_frequency: sampling_frequency_ = byte; break;
-    case gf1_sampling_control: sampling_control_ = byte; break;
-    case gf1_joystick_trim: joystick_trim_ = byte; break;
-    case gf1_reset: reset_ = byte; break;
+    case gf1::reg_timer_control: timer_control_ = byte; break;
+    case gf1::reg_timer1_count: timer1_count_ = byte; break;
+    case gf1::reg_timer2_count: timer2_count_ = byte; break;
+    case gf1::reg_sampling_frequency: sampling_frequency_ = byte; break;
+    case gf1::reg_sampling_control: sampling_control_ = byte; break;
+    case gf1::reg_joystick_trim: joystick_trim_ = byte; break;
+    case gf1::reg_reset: reset_ = byte; break;
     default: break;  // read numbers and registers the chip does not have
   }
 }
 
 uint16_t Gf1::read_register() const {
   const uint8_t reg = register_select_;
-  const bool voice_register = reg >= gf1_read_flag && reg <= (gf1_read_flag | gf1_last_voice_register);
+  const bool voice_register = reg >= gf1::reg_read_flag && reg <= (gf1::reg_read_flag | gf1::last_voice_register);
   if (!voice_register) return read_global(reg);
-  const auto number = static_cast<uint8_t>(reg & ~gf1_read_flag);
-  const uint16_t value = number == gf1_active_voices ? active_voices_ : voices_[voice_select_].read(number);
-  return gf1_register_is_16bit(number) ? value : static_cast<uint16_t>(value << 8);
+  const auto number = static_cast<uint8_t>(reg & ~gf1::reg_read_flag);
+  const uint16_t value = number == gf1::reg_active_voices ? active_voices_ : voices_[voice_select_].read(number);
+  return gf1::register_is_16bit(number) ? value : static_cast<uint16_t>(value << 8);
 }
 
 uint16_t Gf1::read_global(uint8_t reg) const {
   switch (reg) {
-    case gf1_dma_start_address: return dma_start_address_;
-    case gf1_dram_address_low: return static_cast<uint16_t>(dram_address_);
+    case gf1::reg_dma_start_address: return dma_start_address_;
+    case gf1::reg_dram_address_low: return static_cast<uint16_t>(dram_address_);
     default: break;
   }
   uint8_t byte = 0;
   switch (reg) {
-    case gf1_dma_control: byte = dma_control_ & ~irq_pending_bit; break;
-    case gf1_dram_address_high: byte = static_cast<uint8_t>(dram_address_ >> 16); break;
-    case gf1_timer_control: byte = timer_control_; break;
-    case gf1_timer1_count: byte = timer1_count_; break;
-    case gf1_timer2_count: byte = timer2_count_; break;
-    case gf1_sampling_frequency: byte = sampling_frequency_; break;
-    case gf1_sampling_control: byte = sampling_control_ & ~irq_pending_bit; break;
-    case gf1_joystick_trim: byte = joystick_trim_; break;
-    case gf1_reset: byte = reset_; break;
-    case gf1_irq_source: byte = irq_source_none; break;
+    case gf1::reg_dma_control: byte = dma_control_ & ~irq_pending_bit; break;
+    case gf1::reg_dram_address_high: byte = static_cast<uint8_t>(dram_address_ >> 16); break;
+    case gf1::reg_timer_control: byte = timer_control_; break;
+    case gf1::reg_timer1_count: byte = timer1_count_; break;
+    case gf1::reg_timer2_count: byte = timer2_count_; break;
+    case gf1::reg_sampling_frequency: byte = sampling_frequency_; break;
+    case gf1::reg_sampling_control: byte = sampling_control_ & ~irq_pending_bit; break;
+    case gf1::reg_joystick_trim: byte = joystick_trim_; break;
+    case gf1::reg_reset: byte = reset_; break;
+    case gf1::reg_irq_source: byte = irq_source_none; break;
     default: break;  // write numbers of voice registers and unknown ones read 0
   }
   return static_cast<uint16_t>(byte << 8);

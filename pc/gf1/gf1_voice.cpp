@@ -60,22 +60,22 @@ void mix_constant(int32_t* left, int32_t* right, uint32_t frames, int32_t left_v
 void Gf1Voice::write(uint8_t reg, uint16_t value) {
   const auto byte = static_cast<uint8_t>(value);
   switch (reg) {
-    case gf1_voice_control: control = byte; break;
-    case gf1_frequency_control: frequency = value; break;
-    case gf1_loop_start_high: loop_start = with_high(loop_start, value); break;
-    case gf1_loop_start_low: loop_start = with_low(loop_start, value, bound_low_mask); break;
-    case gf1_end_high: end = with_high(end, value); break;
-    case gf1_end_low: end = with_low(end, value, bound_low_mask); break;
-    case gf1_ramp_rate: ramp.write_rate(byte); break;
-    case gf1_ramp_start: ramp.start = byte; break;
-    case gf1_ramp_end: ramp.end = byte; break;
+    case gf1::reg_voice_control: control = byte; break;
+    case gf1::reg_frequency_control: frequency = value; break;
+    case gf1::reg_loop_start_high: loop_start = with_high(loop_start, value); break;
+    case gf1::reg_loop_start_low: loop_start = with_low(loop_start, value, bound_low_mask); break;
+    case gf1::reg_end_high: end = with_high(end, value); break;
+    case gf1::reg_end_low: end = with_low(end, value, bound_low_mask); break;
+    case gf1::reg_ramp_rate: ramp.write_rate(byte); break;
+    case gf1::reg_ramp_start: ramp.start = byte; break;
+    case gf1::reg_ramp_end: ramp.end = byte; break;
     // Bits 3..0 are not stored.
-    case gf1_current_volume: volume = value >> 4; break;
-    case gf1_position_high: position = with_high(position, value); break;
-    case gf1_position_low: position = with_low(position, value, position_low_mask); break;
+    case gf1::reg_current_volume: volume = value >> 4; break;
+    case gf1::reg_position_high: position = with_high(position, value); break;
+    case gf1::reg_position_low: position = with_low(position, value, position_low_mask); break;
     // Bits 3..0: 0 is full left, 15 full right.
-    case gf1_pan_position: pan = byte & 0x0F; break;
-    case gf1_ramp_control: ramp.write_control(byte); break;
+    case gf1::reg_pan_position: pan = byte & 0x0F; break;
+    case gf1::reg_ramp_control: ramp.write_control(byte); break;
     default: break;
   }
   held_valid_ = false;
@@ -84,20 +84,20 @@ void Gf1Voice::write(uint8_t reg, uint16_t value) {
 
 uint16_t Gf1Voice::read(uint8_t reg) const {
   switch (reg) {
-    case gf1_voice_control: return control;
-    case gf1_frequency_control: return frequency;
-    case gf1_loop_start_high: return static_cast<uint16_t>(loop_start >> 16);
-    case gf1_loop_start_low: return static_cast<uint16_t>(loop_start);
-    case gf1_end_high: return static_cast<uint16_t>(end >> 16);
-    case gf1_end_low: return static_cast<uint16_t>(end);
-    case gf1_ramp_rate: return ramp.rate;
-    case gf1_ramp_start: return ramp.start;
-    case gf1_ramp_end: return ramp.end;
-    case gf1_current_volume: return static_cast<uint16_t>(volume << 4);
-    case gf1_position_high: return static_cast<uint16_t>(position >> 16);
-    case gf1_position_low: return static_cast<uint16_t>(position);
-    case gf1_pan_position: return pan;
-    case gf1_ramp_control: return ramp.control;
+    case gf1::reg_voice_control: return control;
+    case gf1::reg_frequency_control: return frequency;
+    case gf1::reg_loop_start_high: return static_cast<uint16_t>(loop_start >> 16);
+    case gf1::reg_loop_start_low: return static_cast<uint16_t>(loop_start);
+    case gf1::reg_end_high: return static_cast<uint16_t>(end >> 16);
+    case gf1::reg_end_low: return static_cast<uint16_t>(end);
+    case gf1::reg_ramp_rate: return ramp.rate;
+    case gf1::reg_ramp_start: return ramp.start;
+    case gf1::reg_ramp_end: return ramp.end;
+    case gf1::reg_current_volume: return static_cast<uint16_t>(volume << 4);
+    case gf1::reg_position_high: return static_cast<uint16_t>(position >> 16);
+    case gf1::reg_position_low: return static_cast<uint16_t>(position);
+    case gf1::reg_pan_position: return pan;
+    case gf1::reg_ramp_control: return ramp.control;
     default: return 0;
   }
 }
