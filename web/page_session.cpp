@@ -12,12 +12,13 @@
 #include "host/shared/powered_pc.h"
 #include "host/shared/run_outcome.h"
 #include "host/shared/sound_steps.h"
+#include "pc/vga.h"
 #include "web/module_choice.h"
 
 namespace web {
 namespace {
 
-constexpr int display_refresh_hz = 70;  // mode 13h
+constexpr int display_refresh_hz = pc::vga_mode_13h_refresh_hz;
 // A foreground that fell this far behind its pace (a hidden tab, a busy
 // page) goes on from now instead of hurrying through the frames it missed.
 constexpr double catch_up_limit_ms = 100;

@@ -8,17 +8,18 @@
 #include <string>
 
 #include "host/shared/powered_pc.h"
+#include "pc/vga.h"
 
 namespace host {
 
 // What a capture writes, and at what pace.
 struct CaptureSettings {
-  std::string dir;  // the folder of the frames, audio.wav and ports.log
-  double seconds = 0;  // emulated time until the key press
-  int fps = 70;  // frame-loop iterations per emulated second (at least 1)
-  bool trace_ports = false;  // ports.log
-  bool no_frames = false;    // no frames/
-  std::optional<std::string> video;  // one video file of the whole capture
+  std::string dir;                        // the folder of frames/, audio.wav and ports.log
+  double seconds = 0;                     // emulated time until the key press
+  int fps = pc::vga_mode_13h_refresh_hz;  // frame-loop iterations per emulated second (at least 1)
+  bool trace_ports = false;               // ports.log
+  bool no_frames = false;                 // no frames/
+  std::optional<std::string> video;       // one video file of the whole capture, with its audio
 };
 
 // Returns the process exit code: the program's DOS return code, or non-zero

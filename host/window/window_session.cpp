@@ -29,7 +29,7 @@ namespace host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int display_refresh_hz = 70;  // mode 13h: the picture's pace without vsync
+constexpr int display_refresh_hz = pc::vga_mode_13h_refresh_hz;  // the picture's pace without vsync
 constexpr int audio_buffer_frames = 256;
 constexpr auto notice_time = std::chrono::seconds(4);  // a refused drop's reason in the title
 

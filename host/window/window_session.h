@@ -9,12 +9,13 @@
 #include <string>
 
 #include "pc/machine.h"
+#include "pc/vga.h"
 
 namespace host {
 
 // How the window runs: the foreground's pace, the screen, the sound's share.
 struct WindowSettings {
-  int fps = 70;  // frame-loop pace; 0 = as fast as the host allows
+  int fps = pc::vga_mode_13h_refresh_hz;  // frame-loop pace; 0 = as fast as the host allows
   bool fullscreen = false;
   int volume_percent = 100;  // the device's share of the card's output (0 when muted)
 };
