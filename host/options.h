@@ -9,7 +9,7 @@
 
 namespace host {
 
-// --fps sets the pace of both ways to run.
+// --fps is the pace of either way to run: both settings take it.
 struct Options {
   WindowSettings window;
   std::optional<CaptureSettings> capture;  // capture mode (--capture), else the window
