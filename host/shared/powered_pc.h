@@ -1,7 +1,7 @@
 // The machine a run uses: a PC just powered on, with its UltraSound, the
 // program's DOS block given to it (its prefix, all free memory) and the
-// platform door opened onto it. What the program's own data holds is
-// program_load's; how the run ended, run_outcome's.
+// platform door opened onto it. The program's own data is put in place by
+// program_load.h; how the run ended is run_outcome.h's.
 #pragma once
 
 #include "host/machine_door.h"
