@@ -17,11 +17,11 @@ class Screen {
   ~Screen();
   const std::string& error() const { return error_; }
   void set_title(const std::string& title);
-  void show(const uint8_t* rgba);
+  void show(const uint8_t* rgba);  // 320 x 200 RGBA bytes (host/shared/frame_pixels.h)
   // show() waits for the display's refresh (vsync), which comes display_hz()
   // times a second (60 where the display does not say).
   bool vsync() const { return vsync_; }
-  int display_hz() const { return display_hz_; }  // 320 x 200 RGBA bytes (host/shared/frame_pixels.h)
+  int display_hz() const { return display_hz_; }
   void toggle_fullscreen();
   void resized() { upscaled_w_ = 0; }
 
