@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/gf1.h"
+#include "pc/gf1/gf1.h"
 
 namespace {
 

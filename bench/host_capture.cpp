@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "host/capture_session.h"
-#include "host/emulated_pc.h"
-#include "host/video_writer.h"
+#include "host/capture/capture_session.h"
+#include "host/capture/video_writer.h"
+#include "host/shared/powered_pc.h"
 #include "tests/support/machine_fixture.h"
 
 extern char** environ;
@@ -63,10 +63,10 @@ class QuietStderr {
   int saved_;
 };
 
-int run_in_process(const host::Options& options) {
+int run_in_process(const host::CaptureSettings& settings) {
   test::reset_system_records();
   QuietStderr quiet;
-  return host::run_capture(options);
+  return host::run_capture(settings);
 }
 
 // Runs `args` with stdin from `stdin_path` (or /dev/null) and without output;
@@ -94,21 +94,21 @@ void report(benchmark::State& state, double seconds) {
       benchmark::Counter(seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-host::Options capture(const std::string& name, double seconds) {
-  host::Options options;
-  options.capture_dir = scratch_folder(name).string();
-  options.seconds = seconds;
-  return options;
+host::CaptureSettings capture(const std::string& name, double seconds) {
+  host::CaptureSettings settings;
+  settings.dir = scratch_folder(name).string();
+  settings.seconds = seconds;
+  return settings;
 }
 
 void BM_CaptureAudio120s(benchmark::State& state) {
-  host::Options options = capture("audio", 120);
-  options.no_frames = true;
-  options.fps = 1;
+  host::CaptureSettings settings = capture("audio", 120);
+  settings.no_frames = true;
+  settings.fps = 1;
   for (auto _ : state) {
-    if (run_in_process(options) != 0) state.SkipWithError("capture failed");
+    if (run_in_process(settings) != 0) state.SkipWithError("capture failed");
   }
-  report(state, options.seconds);
+  report(state, settings.seconds);
 }
 BENCHMARK(BM_CaptureAudio120s)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -132,22 +132,22 @@ void BM_DemoProcessHelp(benchmark::State& state) {
 BENCHMARK(BM_DemoProcessHelp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CaptureFrames10s(benchmark::State& state) {
-  const host::Options options = capture("frames", 10);
+  const host::CaptureSettings settings = capture("frames", 10);
   for (auto _ : state) {
-    if (run_in_process(options) != 0) state.SkipWithError("capture failed");
+    if (run_in_process(settings) != 0) state.SkipWithError("capture failed");
   }
-  report(state, options.seconds);
+  report(state, settings.seconds);
 }
 BENCHMARK(BM_CaptureFrames10s)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Our side of a video capture: the machine at 70 frames a second, no pictures.
 void BM_CaptureNoPictures10s(benchmark::State& state) {
-  host::Options options = capture("nopictures", 10);
-  options.no_frames = true;
+  host::CaptureSettings settings = capture("nopictures", 10);
+  settings.no_frames = true;
   for (auto _ : state) {
-    if (run_in_process(options) != 0) state.SkipWithError("capture failed");
+    if (run_in_process(settings) != 0) state.SkipWithError("capture failed");
   }
-  report(state, options.seconds);
+  report(state, settings.seconds);
 }
 BENCHMARK(BM_CaptureNoPictures10s)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -156,13 +156,13 @@ void BM_CaptureVideo10s(benchmark::State& state) {
     state.SkipWithError("no ffmpeg on PATH");
     return;
   }
-  host::Options options = capture("video", 10);
-  options.no_frames = true;
-  options.video = (fs::path(*options.capture_dir) / "capture.mp4").string();
+  host::CaptureSettings settings = capture("video", 10);
+  settings.no_frames = true;
+  settings.video = (fs::path(settings.dir) / "capture.mp4").string();
   for (auto _ : state) {
-    if (run_in_process(options) != 0) state.SkipWithError("capture failed");
+    if (run_in_process(settings) != 0) state.SkipWithError("capture failed");
   }
-  report(state, options.seconds);
+  report(state, settings.seconds);
 }
 BENCHMARK(BM_CaptureVideo10s)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -179,7 +179,7 @@ void BM_FfmpegAlone10s(benchmark::State& state) {
   {
     // The pictures as the capture shows them, one every 1/70 s.
     test::reset_system_records();
-    host::EmulatedPc pc;
+    host::PoweredPc pc;
     FILE* out = std::fopen(raw.c_str(), "wb");
     std::vector<uint8_t> rgb(pc::vga_frame_bytes * 3);
     uint64_t frame = 0;
@@ -194,13 +194,13 @@ void BM_FfmpegAlone10s(benchmark::State& state) {
     pc.door.set_keystroke_hook(nullptr);
     std::fclose(out);
   }
-  host::Options audio = capture("ffmpeg-audio", 10);
+  host::CaptureSettings audio = capture("ffmpeg-audio", 10);
   audio.no_frames = true;
   run_in_process(audio);
-  const std::string wav = (fs::path(*audio.capture_dir) / "audio.wav").string();
+  const std::string wav = (fs::path(audio.dir) / "audio.wav").string();
   const std::string pictures = (dir / "pictures.mkv").string();
   for (auto _ : state) {
-    // The arguments of host/video_writer.cpp.
+    // The arguments of host/capture/video_writer.cpp.
     const int encoded = run_program(
         {ffmpeg, "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "320x200", "-r",
          "70", "-i", "pipe:0", "-vf", "scale=1280:800:flags=neighbor,scale=1280:960:flags=bilinear", "-c:v",

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sound_resampler.h"
+#include "host/window/sound_resampler.h"
 
 namespace {
 

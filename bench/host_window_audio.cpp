@@ -17,16 +17,16 @@
 #include <thread>
 
 #include "driver/program.h"
-#include "host/audio_output.h"
-#include "host/emulated_pc.h"
-#include "host/sdl_library.h"
+#include "host/shared/powered_pc.h"
+#include "host/window/audio_output.h"
+#include "host/window/sdl_library.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int device_buffer_frames = 256;  // as host/window_session.cpp asks for
+constexpr int device_buffer_frames = 256;  // as host/window/window_session.cpp asks for
 constexpr int frames_per_second = 70;
 
 double run_seconds() {
@@ -40,7 +40,7 @@ void BM_WindowAudio(benchmark::State& state) {
   const auto length = std::chrono::duration<double>(run_seconds());
   for (auto _ : state) {
     test::reset_system_records();
-    auto pc = std::make_unique<host::EmulatedPc>();
+    auto pc = std::make_unique<host::PoweredPc>();
     host::AudioOutput audio(pc->machine);
     if (!audio.start(device_buffer_frames)) {
       state.SkipWithError(("no audio device: " + audio.error()).c_str());

@@ -9,7 +9,7 @@
 #include "card/gus.h"
 #include "card/tables.h"
 #include "card/voice_update.h"
-#include "host/emulated_pc.h"
+#include "host/shared/powered_pc.h"
 #include "module/sample_table.h"
 #include "player/row_processing.h"
 #include "player/song_state.h"
@@ -29,7 +29,7 @@ class PortCounter : public pc::PortObserver {
 // A started card, samples in the table, and one pattern in which every cell
 // starts a note with a sample and a vibrato: the busiest row there is.
 struct Bench {
-  host::EmulatedPc pc;
+  host::PoweredPc pc;
   PortCounter ports;
 
   explicit Bench(uint16_t channels) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "host/emulated_pc.h"
+#include "host/shared/powered_pc.h"
 #include "player/song_state.h"
 #include "player/timer_service.h"
 #include "tests/support/machine_fixture.h"
@@ -47,7 +47,7 @@ void BM_TimerIsrWholeSong(benchmark::State& state) {
   for (auto _ : state) {
     for (auto& t : times) t.clear();
     test::reset_system_records();
-    auto pc = std::make_unique<host::EmulatedPc>();
+    auto pc = std::make_unique<host::PoweredPc>();
     pc::Machine& machine = pc->machine;
     // The program installs timer_isr at this address; the stand-in times it.
     const uint32_t isr = pc->door.far_address_of(timer_isr);

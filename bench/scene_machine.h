@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/emulated/machine_door.h"
-#include "host/program_image.h"
+#include "host/shared/program_load.h"
 #include "pc/machine.h"
 #include "platform/platform.h"
 #include "scene/scene_state.h"

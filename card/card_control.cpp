@@ -53,7 +53,7 @@ void card_init() {
   for (uint8_t voice = 0; voice < active_voices; ++voice) {
     gus_select_voice(voice);
     gus_write8(reg_ramp_rate, ramp_rate_fastest);
-    gus_write16(reg_volume, volume_table[0]);
+    gus_write16(reg_current_volume, volume_table[0]);
   }
 }
 

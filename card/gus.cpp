@@ -38,8 +38,8 @@ void gus_write_address(uint8_t reg_high, uint32_t address) {
 }
 
 uint16_t gus_read_position() {
-  const uint16_t high = gus_read16(gus::reg_position_read);
-  const uint16_t low = gus_read16(static_cast<uint8_t>(gus::reg_position_read + 1));
+  const uint16_t high = gus_read16(gus::reg_position_high | gus::reg_read_flag);
+  const uint16_t low = gus_read16(gus::reg_position_low | gus::reg_read_flag);
   return static_cast<uint16_t>((high << 7) | ((low >> 9) & 0x7F));
 }
 

@@ -26,12 +26,12 @@ bool repositions(const Channel& ch) {
 void restart(const Channel& ch) {
   gus_write8(reg_voice_control, control_stop);
   gus_delay();
-  gus_write_address(reg_position, sample_address(ch, ch.sample_offset));
+  gus_write_address(reg_position_high, sample_address(ch, ch.sample_offset));
   gus_delay();
   // A repeated sample number keeps the end and loop the voice already has.
   if (ch.sample != ch.prev_sample) {
-    gus_write_address(reg_end, sample_address(ch, ch.sample_end));
-    gus_write_address(reg_loop_start, sample_address(ch, ch.loop_start));
+    gus_write_address(reg_end_high, sample_address(ch, ch.sample_end));
+    gus_write_address(reg_loop_start_high, sample_address(ch, ch.loop_start));
     gus_write8(reg_voice_control, control_stop);
   }
   // stays stopped until the start pass
@@ -52,16 +52,16 @@ void switch_in_place(Channel& ch) {
   // An empty new sample (sample_end 0) has no last byte: it starts at 0.
   if (rel >= ch.sample_end) rel = ch.sample_end == 0 ? 0 : static_cast<uint16_t>(ch.sample_end - 1);
   if (ch.sample_offset == 0) ch.sample_offset = rel;  // an effect-9 offset wins
-  gus_write_address(reg_position, sample_address(ch, ch.sample_offset));
+  gus_write_address(reg_position_high, sample_address(ch, ch.sample_offset));
   gus_delay();
-  gus_write_address(reg_end, sample_address(ch, ch.sample_end));
-  gus_write_address(reg_loop_start, sample_address(ch, ch.loop_start));
+  gus_write_address(reg_end_high, sample_address(ch, ch.sample_end));
+  gus_write_address(reg_loop_start_high, sample_address(ch, ch.loop_start));
   gus_write8(reg_voice_control, static_cast<uint8_t>(ch.voice_mode));
   gus_delay();
 }
 
 void move_to_offset(const Channel& ch) {
-  gus_write_address(reg_position, sample_address(ch, ch.sample_offset));
+  gus_write_address(reg_position_high, sample_address(ch, ch.sample_offset));
   gus_delay();
 }
 
@@ -71,7 +71,7 @@ void program_volume(const Channel& ch) {
   if ((from >> 8) == (to >> 8)) {
     // A ramp between two volumes with one high byte would not run: set it.
     gus_write8(reg_ramp_control, control_stop);
-    gus_write16(reg_volume, to);
+    gus_write16(reg_current_volume, to);
   } else {
     volume_ramp(from, to);
   }
@@ -118,7 +118,7 @@ void voice_phase5() {
       move_to_offset(ch);
     }
     program_volume(ch);
-    gus_write16(reg_frequency, ch.frequency);
+    gus_write16(reg_frequency_control, ch.frequency);
     song.ms_since_tick = static_cast<uint16_t>(song.ms_since_tick * 2);
   }
 

@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <optional>
 
-#include "host/capture_session.h"
-#include "host/module_file.h"
+#include "host/capture/capture_session.h"
 #include "host/options.h"
-#include "host/program_image.h"
-#include "host/program_run.h"
-#include "host/sdl_library.h"
-#include "host/stop_request.h"
-#include "host/window_session.h"
+#include "host/shared/module_file.h"
+#include "host/shared/program_load.h"
+#include "host/shared/run_outcome.h"
+#include "host/shared/stop_request.h"
+#include "host/window/sdl_library.h"
+#include "host/window/window_session.h"
 
 int main(int argc, char** argv) {
   const host::ParsedOptions parsed = host::parse_options(argc, argv);
@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   }
   host::load_program_image(module ? &module->bytes : nullptr);
   host::install_stop_request_handlers();
-  const int code = options.capture_dir ? host::run_capture(options) : host::run_windowed(options, module ? module->title : "");
+  const int code = options.capture ? host::run_capture(*options.capture)
+                                   : host::run_windowed(options.window, module ? module->title : "");
   host::quit_sdl();
   return code;
 }

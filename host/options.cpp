@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "host/program_run.h"
+#include "host/shared/run_outcome.h"
 
 namespace host {
 
@@ -28,6 +28,9 @@ std::string capture_seconds(const std::string& text, double& seconds) {
 
 ParsedOptions parse_options(int argc, char** argv) {
   Options o;
+  int fps = o.window.fps;
+  CaptureSettings capture_settings;
+  std::optional<std::string> capture_dir;
   CLI::App app{
       "demo: a torus tumbles over two bouncing bands in VGA mode 13h while a four-channel module\n"
       "plays on a Gravis UltraSound, on an emulated PC. Any key ends it.\n\n"
@@ -53,20 +56,20 @@ ParsedOptions parse_options(int argc, char** argv) {
       "         its sample upload (the module loads but cannot be placed)\n"
       "  128+N  ended by signal N (130 for Ctrl+C, 143 for SIGTERM)"};
   app.set_version_flag("--version", std::string("gf1torus ") + DEMO_VERSION);
-  app.add_option("--fps", o.fps, "Frame-loop pace in frames per second (default 70, mode 13h's refresh; 0 = unpaced)")
+  app.add_option("--fps", fps, "Frame-loop pace in frames per second (default 70, mode 13h's refresh; 0 = unpaced)")
       ->check(CLI::Range(0, 10000));
-  auto* capture = app.add_option("--capture", o.capture_dir, "Capture mode: write frames, audio and trace into DIR");
+  auto* capture = app.add_option("--capture", capture_dir, "Capture mode: write frames, audio and trace into DIR");
   std::string seconds_text;
   auto* seconds = app.add_option("--seconds", seconds_text,
                                  "Capture length in seconds of emulated time (more than 0, at most 24,347: "
                                  "audio.wav stays under WAV's 4 GiB)");
-  app.add_flag("--trace-ports", o.trace_ports, "Capture: also write every port access to DIR/ports.log")
+  app.add_flag("--trace-ports", capture_settings.trace_ports, "Capture: also write every port access to DIR/ports.log")
       ->needs(capture);
-  app.add_flag("--no-frames", o.no_frames, "Capture: write no frame images")->needs(capture);
-  app.add_option("--video", o.video, "Capture: also write one video file of the whole capture, with its audio (needs ffmpeg)")
+  app.add_flag("--no-frames", capture_settings.no_frames, "Capture: write no frame images")->needs(capture);
+  app.add_option("--video", capture_settings.video, "Capture: also write one video file of the whole capture, with its audio (needs ffmpeg)")
       ->needs(capture);
-  app.add_flag("--fullscreen", o.fullscreen, "Windowed: start in full screen");
-  auto* volume = app.add_option("--volume", o.volume_percent,
+  app.add_flag("--fullscreen", o.window.fullscreen, "Windowed: start in full screen");
+  auto* volume = app.add_option("--volume", o.window.volume_percent,
                                 "Windowed: the sound's volume in percent (default 100; 0 to 200)")
                      ->check(CLI::Range(0, 200))
                      ->excludes(capture);
@@ -81,9 +84,10 @@ ParsedOptions parse_options(int argc, char** argv) {
     // Help prints and succeeds; every usage error is exit code 2.
     return {std::nullopt, app.exit(e) == 0 ? 0 : exit_code::usage};
   }
-  if (mute) o.volume_percent = 0;
-  if (o.capture_dir) {
-    const std::string why = capture_seconds(seconds_text, o.seconds);
+  if (mute) o.window.volume_percent = 0;
+  o.window.fps = fps;
+  if (capture_dir) {
+    const std::string why = capture_seconds(seconds_text, capture_settings.seconds);
     if (!why.empty()) {
       // A number hundreds of digits long is shown by its start.
       const std::string shown = seconds_text.size() > 24 ? seconds_text.substr(0, 20) + "..." : seconds_text;
@@ -91,9 +95,14 @@ ParsedOptions parse_options(int argc, char** argv) {
       return {std::nullopt, exit_code::usage};
     }
   }
-  if (o.capture_dir && o.fps == 0) {
+  if (capture_dir && fps == 0) {
     std::fprintf(stderr, "demo: --fps must be at least 1 in capture mode (time moves on by 1/fps per frame)\n");
     return {std::nullopt, exit_code::usage};
+  }
+  if (capture_dir) {
+    capture_settings.dir = *capture_dir;
+    capture_settings.fps = fps;
+    o.capture = capture_settings;
   }
   return {o, 0};
 }

@@ -4,18 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "host/capture/capture_session.h"
+#include "host/window/window_session.h"
+
 namespace host {
 
+// --fps is the pace of either way to run: both settings take it.
 struct Options {
-  int fps = 70;  // frame-loop pace; 0 = as fast as the host allows (windowed only)
-  std::optional<std::string> capture_dir;
-  double seconds = 0;
-  bool trace_ports = false;
-  bool no_frames = false;
-  std::optional<std::string> video;
-  bool fullscreen = false;
-  int volume_percent = 100;  // windowed: the device's share of the card's output (0 with --mute)
-  std::optional<std::string> module;  // a module file to play instead of the carried one
+  WindowSettings window;
+  std::optional<CaptureSettings> capture;  // capture mode (--capture), else the window
+  std::optional<std::string> module;       // a module file to play instead of the carried one
 };
 
 // Parses argv. Returns the options, or an exit code when the program should

@@ -1,5 +1,5 @@
 // The module file's layout: its two headers, the sample headers inside them,
-// the format tags, and the pattern cells. Fields of more than one byte are
+// the format tags, and the pattern cells with their effect numbers. Fields of more than one byte are
 // big-endian.
 #pragma once
 
@@ -35,6 +35,36 @@ constexpr uint16_t loop_length = 28;
 constexpr uint16_t rows_per_pattern = 64;
 constexpr uint16_t bytes_per_cell = 4;
 constexpr uint16_t pattern_bytes_per_channel = rows_per_pattern * bytes_per_cell;
+
+// A cell's effect: byte 2's low nibble, with byte 3 its parameter. The
+// player's effect tables are indexed by these numbers.
+constexpr uint8_t effect_arpeggio = 0x0;
+constexpr uint8_t effect_porta_up = 0x1;
+constexpr uint8_t effect_porta_down = 0x2;
+constexpr uint8_t effect_tone_porta = 0x3;
+constexpr uint8_t effect_vibrato = 0x4;
+constexpr uint8_t effect_tone_porta_volume_slide = 0x5;
+constexpr uint8_t effect_vibrato_volume_slide = 0x6;
+// 0x7 and 0x8 (tremolo, panning in other players) do nothing here.
+constexpr uint8_t effect_sample_offset = 0x9;
+constexpr uint8_t effect_volume_slide = 0xA;
+constexpr uint8_t effect_position_jump = 0xB;
+constexpr uint8_t effect_set_volume = 0xC;
+constexpr uint8_t effect_pattern_break = 0xD;
+constexpr uint8_t effect_extended = 0xE;  // the parameter's high nibble is one of the extended_ numbers below
+constexpr uint8_t effect_speed_or_tempo = 0xF;
+// Effects 0 to 6 move the pitch on the ticks of their row; the others leave it.
+constexpr uint8_t last_pitch_effect = effect_vibrato_volume_slide;
+
+// The extended effect's number (the parameter's high nibble); the low
+// nibble is its own parameter.
+constexpr uint8_t extended_fine_porta_up = 0x1;
+constexpr uint8_t extended_fine_porta_down = 0x2;
+constexpr uint8_t extended_retrigger = 0x9;
+constexpr uint8_t extended_fine_volume_up = 0xA;
+constexpr uint8_t extended_fine_volume_down = 0xB;
+constexpr uint8_t extended_note_cut = 0xC;
+constexpr uint8_t extended_note_delay = 0xD;
 
 struct ModSignature {
   char tag[4];

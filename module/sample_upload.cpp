@@ -104,6 +104,6 @@ void pan_channels() {
   const uint16_t row = static_cast<uint16_t>(song.channel_count / 2 - 2);
   for (uint16_t channel = 0; channel < song.channel_count; ++channel) {
     gus_select_voice(static_cast<uint8_t>(channel));
-    gus_write8(gus::reg_pan, pan_table[row][channel]);
+    gus_write8(gus::reg_pan_position, pan_table[row][channel]);
   }
 }

@@ -12,7 +12,7 @@
 #include "pc/bus.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
-#include "pc/gf1.h"
+#include "pc/gf1/gf1.h"
 #include "pc/handler_table.h"
 #include "pc/machine_lock.h"
 #include "pc/memory.h"

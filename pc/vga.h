@@ -15,6 +15,7 @@ constexpr int vga_height = 200;
 constexpr uint32_t vga_frame_bytes = vga_width * vga_height;
 constexpr uint8_t video_mode_text = 0x03;
 constexpr uint8_t video_mode_13h = 0x13;
+constexpr int vga_mode_13h_refresh_hz = 70;  // the display's pace, and so the frame loop's by default
 
 struct Rgb6 {
   uint8_t r, g, b;

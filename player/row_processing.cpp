@@ -56,7 +56,7 @@ void load_sample(Channel& ch, uint8_t s) {
 
 bool is_note_cut_or_delay(const Cell& cell) {
   const uint8_t x = cell.parameter >> 4;
-  return cell.effect == 0xE && (x == 0xC || x == 0xD);
+  return cell.effect == effect_extended && (x == extended_note_cut || x == extended_note_delay);
 }
 
 void apply_cell(Channel& ch, const Cell& cell) {
@@ -67,8 +67,9 @@ void apply_cell(Channel& ch, const Cell& cell) {
   if (cell.period != 0) {
     const uint8_t n = note_of_period(cell.period);
     ch.porta_target = period_at(static_cast<uint16_t>(ch.finetune_offset + n));
-    const bool tone_porta = cell.effect == 3 || cell.effect == 5;
-    const bool delayed = cell.effect == 0xE && (cell.parameter >> 4) == 0xD && (cell.parameter & 0x0F) != 0;
+    const bool tone_porta = cell.effect == effect_tone_porta || cell.effect == effect_tone_porta_volume_slide;
+    const bool delayed =
+        cell.effect == effect_extended && (cell.parameter >> 4) == extended_note_delay && (cell.parameter & 0x0F) != 0;
     if (tone_porta) {
       // glides to porta_target on the following ticks
     } else if (delayed) {
@@ -82,7 +83,7 @@ void apply_cell(Channel& ch, const Cell& cell) {
   ch.arp_index = 0;
   ch.command = static_cast<uint16_t>(cell.effect | (cell.parameter << 8));
   // Takes away a pitch offset that a vibrato or arpeggio left behind.
-  if (cell.effect >= 7 && !is_note_cut_or_delay(cell)) ch.frequency = freq_table[ch.period];
+  if (cell.effect > last_pitch_effect && !is_note_cut_or_delay(cell)) ch.frequency = freq_table[ch.period];
   apply_row_effect(ch, ch.command);
   ch.row_tick = 0;
 }

@@ -12,7 +12,9 @@ void build_depth_keys();
 // is part of the picture. Calls outside those bounds do nothing.
 void sort_keys(int16_t lo, int16_t hi);
 
-// The recursion's current and deepest level since the gauge was last reset:
-// every level takes stack, and the program's stack is 1 KiB.
+// The recursion's current and deepest level since the gauge was last reset.
+// Every level takes stack: this recursion is the DOS program's deepest use,
+// which its link sizes the stack for (platform/dos/dos.ld); the 1,024 bytes
+// of the emulated PC's layout would not hold it.
 extern uint16_t sort_level;
 extern uint16_t sort_level_peak;

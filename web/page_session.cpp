@@ -1,10 +1,5 @@
-// The page's host: the program on the emulated PC in a browser tab, on the
-// page's one thread. The frame loop runs unchanged under Asyncify and yields
-// to the browser in the keystroke check, once a frame, where the native
-// window paces too. The machine's time follows the audio the page plays: the
-// audio worklet reports what it has played, and the machine runs until its
-// output is a set lead ahead of that (as the native audio device's demand
-// runs it), whether the foreground is between two frames or mid-frame.
+#include "web/page_session.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -12,16 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "host/emulated_pc.h"
-#include "host/frame_pixels.h"
-#include "host/key_table.h"
-#include "host/program_run.h"
-#include "host/sound_steps.h"
+#include "host/shared/frame_pixels.h"
+#include "host/shared/key_table.h"
+#include "host/shared/powered_pc.h"
+#include "host/shared/run_outcome.h"
+#include "host/shared/sound_steps.h"
+#include "pc/vga.h"
 #include "web/module_choice.h"
 
+namespace web {
 namespace {
 
-constexpr int display_refresh_hz = 70;  // mode 13h
+constexpr int display_refresh_hz = pc::vga_mode_13h_refresh_hz;
 // A foreground that fell this far behind its pace (a hidden tab, a busy
 // page) goes on from now instead of hurrying through the frames it missed.
 constexpr double catch_up_limit_ms = 100;
@@ -51,7 +48,7 @@ class PageAudio : public pc::AudioSink {
 };
 
 struct PageSession {
-  host::EmulatedPc pc;
+  host::PoweredPc pc;
   PageAudio audio;
   uint64_t lead_frames = 0;
   uint64_t preroll_frames = 0;
@@ -91,14 +88,15 @@ struct PageSession {
 };
 
 std::unique_ptr<PageSession> session;
+
 }  // namespace
+}  // namespace web
 
+using web::session;
 
-// Runs the program; under Asyncify this returns to the page at the first
-// yield, and the page hears of the end through Module.pageExited.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_page_run(int lead_frames, int preroll_frames) {
-  load_chosen_module();
-  session = std::make_unique<PageSession>();
+  web::load_chosen_module();
+  session = std::make_unique<web::PageSession>();
   session->lead_frames = static_cast<uint64_t>(std::max(0, lead_frames));
   session->preroll_frames = static_cast<uint64_t>(std::max(0, preroll_frames));
   session->pc.machine.set_audio_sink(&session->audio);
@@ -106,26 +104,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_page_run(int lead_frames, int preroll_f
   session->running = true;
   const std::string fault = host::run_program();
   session->running = false;
-  const host::RunEnd end = host::end_of_run(session->pc.machine, fault, "");
-  page_exited(end.code, end.line.c_str());
+  const host::RunOutcome outcome = host::outcome_of_run(session->pc.machine, fault, "");
+  web::page_exited(outcome.code, outcome.line.c_str());
 }
 
-// The worklet has played `frames` card frames in all.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_page_played(double frames) {
   if (!session) return;
   session->played_frames = std::max(session->played_frames, static_cast<uint64_t>(frames));
   session->run_to_lead();
 }
 
-// A key press from the page: its KeyboardEvent.code and the one ASCII
-// character it gave (0 if none).
 extern "C" EMSCRIPTEN_KEEPALIVE void web_page_key(const char* dom_code, int character) {
   if (!session || !session->running) return;
   if (const auto key = host::bios_key_for_code(dom_code, static_cast<uint8_t>(character)))
     session->pc.machine.bios().push_key(*key);
 }
 
-// The page's stop button: the key the native host presses too.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_page_stop() {
   if (session && session->running) session->pc.machine.bios().push_key(host::host_end_key);
 }

@@ -206,9 +206,21 @@ void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.environment; }
 
 class WithoutADisplay : public ::testing::TestWithParam<DisplayCase> {};
 
+// A display number that no X server on this machine serves (other tests and
+// tools start Xvfb on numbers of their own), in place of "{free}".
+std::string with_free_display(std::string environment) {
+  const size_t at = environment.find("{free}");
+  if (at == std::string::npos) return environment;
+  int display = 4000;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
+         fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+    ++display;
+  return environment.replace(at, 6, std::to_string(display));
+}
+
 TEST_P(WithoutADisplay, WindowedSaysHowToCaptureAndExits2) {
   const auto start = std::chrono::steady_clock::now();
-  const test::DemoRun run = run_demo("", std::string(GetParam().environment) + " SDL_AUDIODRIVER=dummy");
+  const test::DemoRun run = run_demo("", with_free_display(GetParam().environment) + " SDL_AUDIODRIVER=dummy");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
   EXPECT_NE(run.stderr_text.find("use capture mode: demo --capture DIR --seconds S"), std::string::npos)
@@ -220,7 +232,7 @@ TEST_P(WithoutADisplay, WindowedSaysHowToCaptureAndExits2) {
 INSTANTIATE_TEST_SUITE_P(
     Windowed, WithoutADisplay,
     ::testing::Values(DisplayCase{"NoDisplay", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
-                      DisplayCase{"WrongDisplay", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:77"},
+                      DisplayCase{"WrongDisplay", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:{free}"},
                       DisplayCase{"NoRuntimeDir", "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER"},
                       DisplayCase{"X11Asked", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"}),
     [](const ::testing::TestParamInfo<DisplayCase>& c) { return std::string(c.param.name); });

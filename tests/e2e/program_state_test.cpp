@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "driver/program.h"
-#include "host/capture_session.h"
-#include "host/emulated_pc.h"
+#include "host/capture/capture_session.h"
+#include "host/shared/powered_pc.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/run_demo.h"
 
@@ -16,18 +16,18 @@ class AfterExit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     test::reset_system_records();
-    host::Options options;
-    options.capture_dir = test::fresh_folder("after-exit").string();
-    options.seconds = 3;
-    options.no_frames = true;
-    exit_code_ = host::run_capture(options, &pc_);
+    host::CaptureSettings capture;
+    capture.dir = test::fresh_folder("after-exit").string();
+    capture.seconds = 3;
+    capture.no_frames = true;
+    exit_code_ = host::run_capture(capture, &pc_);
   }
   static void TearDownTestSuite() { pc_.reset(); }
   static pc::Machine& machine() { return pc_->machine; }
-  static std::unique_ptr<host::EmulatedPc> pc_;
+  static std::unique_ptr<host::PoweredPc> pc_;
   static int exit_code_;
 };
-std::unique_ptr<host::EmulatedPc> AfterExit::pc_;
+std::unique_ptr<host::PoweredPc> AfterExit::pc_;
 int AfterExit::exit_code_ = -1;
 
 TEST_F(AfterExit, ReturnsZeroToDos) {
@@ -68,7 +68,7 @@ TEST_F(AfterExit, AllVoicesAreSilentAndTheOutputIsOff) {
 
 TEST(KeyAlreadyWaiting, OneWholeIterationStillRuns) {
   test::reset_system_records();
-  host::EmulatedPc pc;
+  host::PoweredPc pc;
   ASSERT_TRUE(pc.machine.bios().push_key(0x1C0D));
   program_main();
   EXPECT_EQ(pc.door.keystroke_checks(), 1u);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "host/emulated_pc.h"
+#include "host/shared/powered_pc.h"
 #include "player/song_state.h"
 #include "tests/support/carried_song.h"
 #include "tests/support/machine_fixture.h"
@@ -92,7 +92,7 @@ class Playback : public pc::PortObserver, public pc::AudioSink {
   int exit_code = -1;
 
  private:
-  host::EmulatedPc pc_;
+  host::PoweredPc pc_;
   uint64_t last_interrupt_ = ~0ull;
   uint8_t voice_ = 0, register_ = 0;
   uint32_t stopped_ = 0;

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/module_file.h"
-#include "host/program_image.h"
-#include "host/sdl_library.h"
-#include "host/window_session.h"
+#include "host/shared/module_file.h"
+#include "host/shared/program_load.h"
+#include "host/window/sdl_library.h"
+#include "host/window/window_session.h"
 #include "module/module_format.h"
 #include "tests/support/run_demo.h"
 
@@ -94,8 +94,7 @@ class WindowDrop : public ::testing::Test {
       script();
       push_quit();
     });
-    host::Options options;
-    const int code = host::run_windowed(options, "", [this](pc::Machine& machine) {
+    const int code = host::run_windowed(host::WindowSettings{}, "", [this](pc::Machine& machine) {
       auto recorder = std::make_unique<WriteRecorder>();
       machine.bus().set_observer(recorder.get());
       std::lock_guard guard(mutex_);

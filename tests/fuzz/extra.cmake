@@ -32,5 +32,6 @@ if(DEMO_FUZZER)
   # comparison tracing; they keep their edge coverage and their sanitizers,
   # and the system's rooms get all of it.
   target_compile_options(demo_pc PRIVATE -fno-sanitize-coverage=trace-cmp)
-  target_compile_options(demo_host PRIVATE -fno-sanitize-coverage=trace-cmp)
+  target_compile_options(demo_gf1 PRIVATE -fno-sanitize-coverage=trace-cmp)
+  target_compile_options(demo_host_shared PRIVATE -fno-sanitize-coverage=trace-cmp)
 endif()

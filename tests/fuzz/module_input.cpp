@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "driver/program.h"
-#include "host/program_image.h"
+#include "host/shared/program_load.h"
 #include "platform/emulated/machine_door.h"
 #include "module/module_image.h"
 #include "pc/bios.h"

@@ -1,11 +1,11 @@
-// The one exit-code rule of every host path (host/program_run.h), on the
+// The one exit-code rule of every host path (host/shared/run_outcome.h), on the
 // machine as the program left it.
 #include <gtest/gtest.h>
 
 #include "driver/memory_layout.h"
-#include "host/emulated_pc.h"
-#include "host/program_image.h"
-#include "host/program_run.h"
+#include "host/shared/powered_pc.h"
+#include "host/shared/program_load.h"
+#include "host/shared/run_outcome.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

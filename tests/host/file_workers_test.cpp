@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/file_workers.h"
+#include "host/capture/file_workers.h"
 #include "tests/support/case_names.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "host/key_table.h"
-#include "host/keyboard.h"
 #include "host/options.h"
-#include "host/port_trace.h"
-#include "host/screen.h"
+#include "host/shared/key_table.h"
+#include "host/shared/port_trace.h"
+#include "host/window/keyboard.h"
+#include "host/window/screen.h"
 
 namespace {
 
@@ -74,15 +74,23 @@ host::ParsedOptions parse(std::vector<std::string> words) {
 TEST(Options, DefaultsAndCapture) {
   const auto windowed = parse({});
   ASSERT_TRUE(windowed.options);
-  EXPECT_EQ(windowed.options->fps, 70);
-  EXPECT_FALSE(windowed.options->capture_dir);
+  EXPECT_EQ(windowed.options->window.fps, 70);
+  EXPECT_FALSE(windowed.options->capture);
   const auto capture = parse({"--capture", "out", "--seconds", "2.5", "--fps", "35", "--trace-ports", "--no-frames"});
   ASSERT_TRUE(capture.options);
-  EXPECT_EQ(*capture.options->capture_dir, "out");
-  EXPECT_DOUBLE_EQ(capture.options->seconds, 2.5);
-  EXPECT_EQ(capture.options->fps, 35);
-  EXPECT_TRUE(capture.options->trace_ports);
-  EXPECT_TRUE(capture.options->no_frames);
+  ASSERT_TRUE(capture.options->capture);
+  const host::CaptureSettings& settings = *capture.options->capture;
+  EXPECT_EQ(settings.dir, "out");
+  EXPECT_DOUBLE_EQ(settings.seconds, 2.5);
+  EXPECT_EQ(settings.fps, 35);
+  EXPECT_TRUE(settings.trace_ports);
+  EXPECT_TRUE(settings.no_frames);
+  EXPECT_FALSE(settings.video);
+  const auto muted = parse({"--fps", "0", "--fullscreen", "--mute"});
+  ASSERT_TRUE(muted.options);
+  EXPECT_EQ(muted.options->window.fps, 0);
+  EXPECT_TRUE(muted.options->window.fullscreen);
+  EXPECT_EQ(muted.options->window.volume_percent, 0);
 }
 
 TEST(Options, AModuleFileIsTheOneWordWithoutAnOption) {

@@ -2,9 +2,9 @@
 // machine's step of card output.
 #include <gtest/gtest.h>
 
-#include "host/capture_clock.h"
-#include "host/frame_pixels.h"
-#include "host/sound_steps.h"
+#include "host/shared/capture_clock.h"
+#include "host/shared/frame_pixels.h"
+#include "host/shared/sound_steps.h"
 #include "pc/machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/sound_resampler.h"
+#include "host/window/sound_resampler.h"
 #include "tests/support/case_names.h"
 
 namespace {

@@ -162,9 +162,11 @@ TEST(IncludeGraph, TheHostsWingsStandApart) {
     const char* wing;
     std::vector<std::string> never;
   };
-  const std::vector<Rule> rules = {{"host/shared", {"host/window", "host/capture"}},
-                                   {"host/window", {"host/capture"}},
-                                   {"host/capture", {"host/window"}}};
+  // None of them takes the command line's options either: each wing has
+  // settings of its own, which host/options fills.
+  const std::vector<Rule> rules = {{"host/shared", {"host/window", "host/capture", "host/options"}},
+                                   {"host/window", {"host/capture", "host/options"}},
+                                   {"host/capture", {"host/window", "host/options"}}};
   for (const Rule& rule : rules) {
     const auto found = includes_from_into([&](const std::string& u) { return in(u, rule.wing); },
                                           [&](const std::string& i) { return in_any(i, rule.never); });

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "card/card_control.h"
-#include "host/program_image.h"
+#include "host/shared/program_load.h"
 #include "card/gus.h"
 #include "module/module_image.h"
 #include "module/module_loader.h"

@@ -1,6 +1,6 @@
 #include "tests/support/machine_fixture.h"
 
-#include "host/program_image.h"
+#include "host/shared/program_load.h"
 
 namespace test {
 

@@ -1,5 +1,6 @@
 #include "tools/song/pattern_text.h"
 
+#include "module/module_format.h"
 #include "tools/song/line_tokens.h"
 #include "tools/song/note_names.h"
 
@@ -10,11 +11,6 @@
 namespace song {
 
 namespace {
-
-constexpr uint8_t effect_extended = 0xE;
-constexpr uint8_t effect_pattern_break = 0xD;
-constexpr uint8_t effect_sample_offset = 0x9;
-constexpr uint8_t extended_note_delay = 0xD;
 
 int hex_digit(char c)
 {

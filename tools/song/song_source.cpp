@@ -1,5 +1,6 @@
 #include "tools/song/song_source.h"
 
+#include "module/module_format.h"
 #include "tools/song/line_tokens.h"
 #include "tools/song/pattern_text.h"
 #include "tools/song/sample_recipe.h"
@@ -24,10 +25,6 @@ int whole(const std::string& text, int low, int high, const std::string& where, 
     return static_cast<int>(value);
 }
 
-constexpr uint8_t effect_position_jump = 0xB;
-constexpr uint8_t effect_pattern_break = 0xD;
-constexpr uint8_t effect_extended = 0xE;
-constexpr uint8_t effect_speed = 0xF;
 constexpr int default_speed = 6;
 constexpr int first_tempo = 32;
 
@@ -104,7 +101,7 @@ void check_song(const Module& module)
                 bool ends = false;
                 for (int c = 0; c < channels_per_row; ++c) {
                     const Cell& cell = row[static_cast<size_t>(c)];
-                    if (cell.effect == effect_speed && cell.param >= 1 && cell.param < first_tempo) {
+                    if (cell.effect == effect_speed_or_tempo && cell.param >= 1 && cell.param < first_tempo) {
                         speed = cell.param;
                     }
                     if (cell.effect == effect_pattern_break) {
@@ -133,8 +130,8 @@ void check_song(const Module& module)
                     }
                     const int x = cell.param >> 4;
                     const int y = cell.param & 0x0F;
-                    if (cell.effect == effect_extended && (x == 0x9 || x == 0xC || x == 0xD) &&
-                        (y == 0 || y >= speed)) {
+                    const bool timed = x == extended_retrigger || x == extended_note_cut || x == extended_note_delay;
+                    if (cell.effect == effect_extended && timed && (y == 0 || y >= speed)) {
                         fail(static_cast<int>(o), r, c,
                              "E" + std::string(1, "0123456789ABCDEF"[x]) + std::to_string(y) +
                                  " never happens at speed " + std::to_string(speed));
