@@ -25,7 +25,8 @@ const { spawn } = require('child_process');
 const WebSocket = require('ws');
 
 const [chromium, siteDir, outDir, scenario, ...args] = process.argv.slice(2);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                '.svg': 'image/svg+xml' };
 
 function fail(message) {
   console.error('page_driver: ' + message);

@@ -130,9 +130,9 @@ TEST(Page, TakesAModuleFileAndRefusesWhatTheNativeHostRefuses) {
                                                   "/tests/e2e/modules/six_channels.mod' '" + bad.string() + "'");
   ASSERT_EQ(page.exit_code, 0) << page.output;
   EXPECT_EQ(page.values["refusal"] + "\n", "cannot play short.mod: " + reason);
-  EXPECT_EQ(page.values["playing_before"], "gusdemo: gf1 torus");
-  EXPECT_EQ(page.values["playing"], "gusdemo: synthetic");
-  EXPECT_EQ(page.values["title"], "gusdemo: synthetic");
+  EXPECT_EQ(page.values["playing_before"], "gf1torus: gf1 torus");
+  EXPECT_EQ(page.values["playing"], "gf1torus: synthetic");
+  EXPECT_EQ(page.values["title"], "gf1torus: synthetic");
   EXPECT_EQ(number(page, "exit_code"), 0);
 }
 
