@@ -9,7 +9,8 @@
 //                     the audio plays in time, each run exits with code 0
 //   look SECONDS      plays SECONDS; screenshots of the X screen before, during
 //                     and after (with ImageMagick's import, if there)
-//   fullscreen        asks for full screen and reports what the page said
+//   fullscreen [headless]  asks for full screen and reports what the page
+//                     said; headless (Firefox refuses full screen there)
 // Env: PAGE_QUERY adds URL switches (see web/page.js); PAGE_SITE serves another
 // folder (an older build, to compare).
 'use strict';
@@ -31,17 +32,21 @@ function startUntil(command, argv, env, stream, pattern, what) {
   const child = spawn(command, argv, { env, stdio, detached: true });
   children.push(child);
   return new Promise((resolve, reject) => {
-    let text = '';
+    let text = '';     // all it wrote, for the error
+    let watched = '';  // what it wrote to `stream`
     const timer = setTimeout(() => reject(new Error(what + ' did not start: ' + text.slice(-500))), 20000);
-    const take = (data) => {
-      text += data;
-      const found = pattern.exec(text);
-      if (found) {
-        clearTimeout(timer);
-        resolve(found);
-      }
-    };
-    for (const index of [1, 2, 3]) child.stdio[index].on('data', take);
+    for (const index of [1, 2, 3]) {
+      child.stdio[index].on('data', (data) => {
+        text += data;
+        if (index !== stream) return;
+        watched += data;
+        const found = pattern.exec(watched);
+        if (found) {
+          clearTimeout(timer);
+          resolve(found);
+        }
+      });
+    }
     child.on('error', (error) => reject(new Error(what + ': ' + error.message)));
     child.on('exit', (code) => reject(new Error(what + ' exited (' + code + '): ' + text.slice(-500))));
   });
@@ -210,7 +215,9 @@ async function fullscreen(page) {
   await page.click('start');
   await page.until('window.demo.state === "running" && window.demo.frame > 20', 10000, 'the run');
   await page.click('fullscreen');
+  const frame = await page.evaluate('window.demo.frame');
   await sleep(1000);
+  console.log('frames_after=' + (await page.evaluate('window.demo.frame') - frame));
   console.log('fullscreen=' + await page.evaluate('document.fullscreenElement ? document.fullscreenElement.id : ""'));
   console.log('notice=' + await page.evaluate('document.getElementById("notice").textContent'));
   console.log('overlay_hidden=' + await page.evaluate('document.getElementById("overlay").hidden'));
@@ -253,8 +260,10 @@ async function main() {
     if (!fs.existsSync(socket)) throw new Error('pulseaudio did not start: ' + pulseText.slice(-500));
     const env = { ...process.env, HOME: home, XDG_RUNTIME_DIR: runtime, DISPLAY: display,
                   PULSE_SERVER: 'unix:' + socket, MOZ_CRASHREPORTER_DISABLE: '1' };
+    const headless = args.includes('headless');
     const [, endpoint] = await startUntil(firefox, ['--profile', profile, '--no-remote', '--new-instance',
-                                                    '--remote-debugging-port=0', 'about:blank'],
+                                                    '--remote-debugging-port=0', ...(headless ? ['--headless'] : []),
+                                                    'about:blank'],
                                           env, 2, /WebDriver BiDi listening on (ws:\/\/[^\s]+)/, 'Firefox');
     const session = await bidi(endpoint);
     const page = await openPage(session);
@@ -266,7 +275,7 @@ async function main() {
     // Without a window manager no window has the X input focus, and a page
     // without it shows no focus ring: a real click on the page gives it, as a
     // user's first click does.
-    const focus = spawnSync('xdotool', ['search', '--onlyvisible', '--name', 'gf1torus', 'windowfocus', '--sync',
+    const focus = headless ? { status: 0 } : spawnSync('xdotool', ['search', '--onlyvisible', '--name', 'gf1torus', 'windowfocus', '--sync',
                                         'mousemove', '--window', '%1', '20', '300', 'click', '1'], { env, timeout: 5000 });
     if (focus.status !== 0) console.error('firefox_driver: xdotool could not focus the window');
     console.log('ready_ms=' + (Date.now() - begin));
