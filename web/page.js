@@ -330,14 +330,13 @@
   }
   const script = document.createElement('script');
   script.src = 'demo.js';
-  script.onload = () => load().then(ready, (error) => {
-    demo.state = 'error';
-    showError('Cannot load the program: ' + error + servedHint);
-  });
-  script.onerror = () => {
+  const cannotLoad = (message) => {
     demo.state = 'error';
     status.textContent = '';
-    showError('Cannot load demo.js' + servedHint + '.');
+    startButton.hidden = true;
+    showError(message);
   };
+  script.onload = () => load().then(ready, (error) => cannotLoad('Cannot load the program: ' + error + servedHint));
+  script.onerror = () => cannotLoad('Cannot load demo.js' + servedHint + '.');
   document.head.appendChild(script);
 })();

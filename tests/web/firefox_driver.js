@@ -12,7 +12,7 @@
 //   fullscreen [headless]  asks for full screen and reports what the page
 //                     said; headless (Firefox refuses full screen there)
 // Env: PAGE_QUERY adds URL switches (see web/page.js); PAGE_SITE serves another
-// folder (an older build, to compare).
+// folder (an older build, to compare); PAGE_URL opens another address.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -269,8 +269,9 @@ async function main() {
     const page = await openPage(session);
     const query = '?' + (process.env.PAGE_QUERY || '');
     const begin = Date.now();
-    await page.send('browsingContext.navigate', { context: page.context, wait: 'complete',
-      url: 'http://127.0.0.1:' + server.address().port + '/index.html' + query });
+    // PAGE_URL: a page opened elsewhere (as a file, say) instead of ours.
+    const base = process.env.PAGE_URL || 'http://127.0.0.1:' + server.address().port + '/index.html';
+    await page.send('browsingContext.navigate', { context: page.context, wait: 'complete', url: base + query });
     await page.until('window.demo && window.demo.state === "ready"', 20000, 'the page to load');
     // Without a window manager no window has the X input focus, and a page
     // without it shows no focus ring: a real click on the page gives it, as a

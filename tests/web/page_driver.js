@@ -21,6 +21,8 @@
 //   layout W H            the page on a W x H touch screen: every control's box,
 //                         before and while the program runs; a screenshot into
 //                         OUT_DIR/layout.png
+//   file                  the page opened as a file (file://SITE_DIR/index.html),
+//                         which chromium cannot run: what it says
 //   speed SECONDS         a fresh module's capture of SECONDS emulated seconds
 //                         in the page (no click): its run time
 'use strict';
@@ -335,6 +337,15 @@ async function main() {
     const page = devtools(socket);
     const query = ({ starve: '?starve=1', stalled: '?stalled=1', play: '?stopat=' + Number(args[0]) }[scenario] || '?') +
                   (process.env.PAGE_QUERY || '');
+    if (scenario === 'file') {
+      await page.send('Page.navigate', { url: 'file://' + path.resolve(siteDir) + '/index.html' });
+      await page.until('window.demo && window.demo.state === "error"', 20000, 'the page to give up');
+      console.log('error=' + await page.evaluate('window.demo.error'));
+      console.log('status=' + await page.evaluate('document.getElementById("status").textContent'));
+      console.log('start_shown=' + await page.evaluate('document.getElementById("start").getClientRects().length > 0'));
+      socket.close();
+      return finish(child, server, profile, 0);
+    }
     if (scenario === 'layout') {
       const [width, height] = [Number(args[0]), Number(args[1])];
       await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });

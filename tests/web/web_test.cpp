@@ -211,6 +211,18 @@ TEST(Page, AudioThatNeverStartsIsSaidAndThePlayGoesOnSilent) {
   EXPECT_EQ(page.values["notice_after_exit"], "") << "a stale line";
 }
 
+// Opened as a file, chromium cannot fetch demo.wasm: the page says to serve
+// it (Firefox runs it from a file: README).
+TEST(Page, OpenedAsAFileInChromiumSaysToServeIt) {
+  const fs::path dir = fresh_folder("web-file");
+  ScriptRun page = run_page(dir, "file");
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  EXPECT_NE(page.values["error"].find("(open the page through a web server, not as a file)"), std::string::npos)
+      << page.output;
+  EXPECT_EQ(page.values["status"], "") << "Loading… stays";
+  EXPECT_EQ(page.values["start_shown"], "false");
+}
+
 // A refused full screen (as Firefox refuses it without a window manager or
 // when headless): one line, and the running picture stays uncovered.
 TEST(Page, RefusedFullScreenIsOneLineOverThePictureThatGoesOn) {
