@@ -55,8 +55,14 @@
 
   function showError(message) {
     demo.error = message;
-    $('error').textContent = message;
     overlay.hidden = false;
+    $('error').textContent = message;
+  }
+  function cannotLoad(message) {
+    demo.state = 'error';
+    status.textContent = '';
+    startButton.hidden = true;
+    showError(message);
   }
   window.addEventListener('error', (event) => showError('Error: ' + event.message));
   window.addEventListener('unhandledrejection', (event) => showError('Error: ' + event.reason));
@@ -162,7 +168,7 @@
     startButton.disabled = true;
     stopButton.disabled = false;
     muteButton.disabled = false;
-    soundLine.textContent = '';
+    soundLine.textContent = $('spoken').textContent = '';
     canvas.focus();
     clearTimeout(audioStartTimer);
     audioStartTimer = setTimeout(() => {
@@ -231,8 +237,8 @@
 
   // The sound's delay (the worklet's queue and the browser's own latency)
   // and the underrun count, once a second. outputLatency is read only here:
-  // Firefox answers it by asking its audio threads, and at every report (240
-  // a second) that blocks them until the tab freezes.
+  // read at every worklet report (240 a second) it froze Firefox's tab, its
+  // audio threads blocked.
   setInterval(() => {
     if (demo.state !== 'running' || !audio || !audio.node || !audio.heard) return;
     demo.outputLatency = audio.context.outputLatency || 0;
@@ -271,11 +277,14 @@
     machine = null;
     stopButton.disabled = true;
     muteButton.disabled = true;
-    status.textContent = 'The program returned to DOS with exit code ' + code + '.' + (message ? ' (' + message + ')' : '');
+    // Shown in the overlay, and said by a screen reader through a live region
+    // that is there all along (the overlay's own appears with the text).
+    status.textContent = $('spoken').textContent =
+      'The program returned to DOS with exit code ' + code + '.' + (message ? ' (' + message + ')' : '');
     startButton.textContent = 'Start again';
     startButton.disabled = true;
     overlay.hidden = false;
-    load().then(ready, (error) => showError('Cannot load the program: ' + error + servedHint));
+    load().then(ready, (error) => cannotLoad('Cannot load the program: ' + error + servedHint));
   }
 
   function key(event) {
@@ -330,12 +339,6 @@
   }
   const script = document.createElement('script');
   script.src = 'demo.js';
-  const cannotLoad = (message) => {
-    demo.state = 'error';
-    status.textContent = '';
-    startButton.hidden = true;
-    showError(message);
-  };
   script.onload = () => load().then(ready, (error) => cannotLoad('Cannot load the program: ' + error + servedHint));
   script.onerror = () => cannotLoad('Cannot load demo.js' + servedHint + '.');
   document.head.appendChild(script);
