@@ -9,6 +9,8 @@
 //                     the audio plays in time, each run exits with code 0
 //   look SECONDS      plays SECONDS; screenshots of the X screen before, during
 //                     and after (with ImageMagick's import, if there)
+//   layout W H        the page in a W x H viewport: every control's box before
+//                     and while the program runs; OUT_DIR/firefox-layout.png
 //   fullscreen [headless]  asks for full screen and reports what the page
 //                     said; headless (Firefox refuses full screen there)
 // Env: PAGE_QUERY adds URL switches (see web/page.js); PAGE_SITE serves another
@@ -20,6 +22,7 @@ const path = require('path');
 const { spawn, spawnSync } = require('child_process');
 const WebSocket = require('ws');
 const { serveSite } = require('./serve_site');
+const { layout } = require('./page_layout');
 
 const [firefox, siteDir, outDir, scenario, ...args] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -267,6 +270,10 @@ async function main() {
                                           env, 2, /WebDriver BiDi listening on (ws:\/\/[^\s]+)/, 'Firefox');
     const session = await bidi(endpoint);
     const page = await openPage(session);
+    if (scenario === 'layout') {
+      await page.send('browsingContext.setViewport', { context: page.context,
+                                                       viewport: { width: Number(args[0]), height: Number(args[1]) } });
+    }
     const query = '?' + (process.env.PAGE_QUERY || '');
     const begin = Date.now();
     // PAGE_URL: a page opened elsewhere (as a file, say) instead of ours.
@@ -284,6 +291,12 @@ async function main() {
     if (scenario === 'starts') await starts(page, Number(args[0]), Number(args[1]));
     else if (scenario === 'look') await look(page, display, Number(args[0]));
     else if (scenario === 'fullscreen') await fullscreen(page);
+    else if (scenario === 'layout') {
+      await layout(page, async () => {
+        const shot = await page.send('browsingContext.captureScreenshot', { context: page.context });
+        fs.writeFileSync(path.join(outDir, 'firefox-layout.png'), Buffer.from(shot.data, 'base64'));
+      });
+    }
     else throw new Error('unknown scenario ' + scenario);
     session.socket.close();
   } catch (error) {

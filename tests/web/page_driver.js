@@ -33,6 +33,7 @@ const path = require('path');
 const { spawn } = require('child_process');
 const WebSocket = require('ws');
 const { serveSite } = require('./serve_site');
+const { layout } = require('./page_layout');
 
 const [chromium, siteDir, outDir, scenario, ...args] = process.argv.slice(2);
 function fail(message) {
@@ -275,46 +276,6 @@ async function fullscreen(page) {
   console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
 }
 
-// The boxes of the page's controls, and what lies outside the viewport.
-const boxes = `(() => {
-  const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
-  const shown = [...document.querySelectorAll('button')].filter((b) => b.getClientRects().length > 0);
-  const box = (e) => { const r = e.getBoundingClientRect(); return { id: e.id, x: r.x, y: r.y, w: r.width, h: r.height }; };
-  const all = shown.map(box);
-  const bar = all.filter((b) => b.id !== 'start');
-  const left = Math.min(...bar.map((b) => b.x)), right = Math.max(...bar.map((b) => b.x + b.w));
-  return { width, height, scrollWidth: document.documentElement.scrollWidth, boxes: all,
-           outside: all.filter((b) => b.x < 0 || b.y < 0 || b.x + b.w > width || b.y + b.h > height).map((b) => b.id),
-           barOffset: (left + right) / 2 - width / 2, smallest: Math.min(...all.map((b) => Math.min(b.w, b.h))),
-           canvasBottom: document.getElementById('vga').getBoundingClientRect().bottom,
-           barTop: document.getElementById('bar').getBoundingClientRect().top };
-})()`;
-
-async function layout(page) {
-  const before = await page.evaluate(boxes);
-  console.log('before=' + JSON.stringify(before));
-  await click(page, 'start');
-  await page.until('window.demo.state === "running" && document.getElementById("sound").textContent !== ""', 10000,
-                   'the sound line');
-  const running = await page.evaluate(boxes);
-  console.log('running=' + JSON.stringify(running));
-  const shot = await page.send('Page.captureScreenshot', { format: 'png' });
-  fs.writeFileSync(path.join(outDir, 'layout.png'), Buffer.from(shot.data, 'base64'));
-  const moved = running.boxes.map((b) => {
-    const was = before.boxes.find((o) => o.id === b.id);
-    return was ? Math.max(Math.abs(b.x - was.x), Math.abs(b.y - was.y)) : 0;
-  });
-  console.log('outside=' + [...new Set([...before.outside, ...running.outside])].join(' '));
-  console.log('scroll_width=' + Math.max(before.scrollWidth, running.scrollWidth));
-  console.log('bar_offset_px=' + Math.max(Math.abs(before.barOffset), Math.abs(running.barOffset)).toFixed(1));
-  console.log('moved_px=' + Math.max(...moved).toFixed(1));
-  console.log('smallest_px=' + Math.min(before.smallest, running.smallest).toFixed(1));
-  console.log('canvas_over_bar_px=' + Math.max(0, running.canvasBottom - running.barTop).toFixed(1));
-  await click(page, 'stop');
-  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
-  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
-}
-
 async function speed(page, seconds) {
   const ms = await page.evaluate(`createDemo({ onCaptureFrame() {}, onCaptureAudio() {}, onCaptureTrace() {},
                                                onCaptureEnd() {} }).then((m) => {
@@ -373,7 +334,10 @@ async function main() {
     if (scenario === 'fullscreen')
       await page.evaluate('Element.prototype.requestFullscreen = () => Promise.reject(new TypeError("refused by the test")); 1');
     if (scenario === 'layout') {
-      await layout(page);
+      await layout({ evaluate: page.evaluate, until: page.until, click: (id) => click(page, id) }, async () => {
+        const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(path.join(outDir, 'layout.png'), Buffer.from(shot.data, 'base64'));
+      });
       socket.close();
       return finish(child, server, profile, 0);
     }

@@ -235,10 +235,16 @@ TEST(Page, RefusedFullScreenIsOneLineOverThePictureThatGoesOn) {
   EXPECT_EQ(number(page, "exit_code"), 0);
 }
 
-// The page on a phone's screen (a touch screen, portrait): every control
-// inside the viewport and a touch target's size, the bar centred, nothing
-// moving when the sound's line appears, the picture clear of the bar.
+void skip_without_firefox() {
+  if (std::string(FIREFOX_MISSING).empty()) return;
+  GTEST_SKIP() << "Firefox's tests need firefox-esr, Xvfb, pulseaudio and xdotool; not found:" << FIREFOX_MISSING;
+}
+
+// The page on a phone's screen (portrait): every control inside the viewport,
+// the bar centred, nothing moving when the sound's line appears, the picture
+// clear of the bar; in chromium, a touch screen, a touch target's size.
 struct Screen {
+  const char* browser;
   int width;
   int height;
 };
@@ -247,27 +253,30 @@ class PageOnAScreen : public testing::TestWithParam<Screen> {};
 
 TEST_P(PageOnAScreen, KeepsEveryControlInsideCentredAndStill) {
   const Screen screen = GetParam();
-  const fs::path dir = fresh_folder("web-layout-" + std::to_string(screen.width));
-  ScriptRun page = run_page(dir, "layout " + std::to_string(screen.width) + " " + std::to_string(screen.height));
+  const bool firefox = std::string(screen.browser) == "Firefox";
+  if (firefox) skip_without_firefox();
+  const fs::path dir = fresh_folder("web-layout-" + std::string(screen.browser) + std::to_string(screen.width));
+  const std::string scenario = "layout " + std::to_string(screen.width) + " " + std::to_string(screen.height);
+  ScriptRun page = firefox ? run_firefox(dir, scenario) : run_page(dir, scenario);
   ASSERT_EQ(page.exit_code, 0) << page.output;
   EXPECT_EQ(page.values["outside"], "") << page.output;
   EXPECT_EQ(number(page, "scroll_width"), screen.width) << "the page scrolls sideways";
   EXPECT_LT(number(page, "bar_offset_px"), 1) << page.output;
   EXPECT_LT(number(page, "moved_px"), 1) << page.output;
-  EXPECT_GE(number(page, "smallest_px"), 44) << page.output;
+  if (!firefox) {
+    EXPECT_GE(number(page, "smallest_px"), 44) << page.output;
+  }
   EXPECT_EQ(number(page, "canvas_over_bar_px"), 0) << page.output;
   EXPECT_EQ(number(page, "exit_code"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, PageOnAScreen, testing::Values(Screen{390, 844}, Screen{320, 568}),
+INSTANTIATE_TEST_SUITE_P(Phones, PageOnAScreen,
+                         testing::Values(Screen{"Chromium", 390, 844}, Screen{"Chromium", 320, 568},
+                                         Screen{"Firefox", 390, 844}, Screen{"Firefox", 320, 568}),
                          [](const testing::TestParamInfo<Screen>& c) {
-                           return std::to_string(c.param.width) + "x" + std::to_string(c.param.height);
+                           return std::string(c.param.browser) + "_" + std::to_string(c.param.width) + "x" +
+                                  std::to_string(c.param.height);
                          });
-
-void skip_without_firefox() {
-  if (std::string(FIREFOX_MISSING).empty()) return;
-  GTEST_SKIP() << "Firefox's tests need firefox-esr, Xvfb, pulseaudio and xdotool; not found:" << FIREFOX_MISSING;
-}
 
 // Firefox with a sound device: twenty starts, each played a second and ended
 // by Esc (the last by the stop button). Reading the context's outputLatency
