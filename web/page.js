@@ -10,12 +10,15 @@
 //   preroll=N card frames made before the first is played
 //   starve=1  run the machine only once a frame, one render quantum ahead (the
 //             worklet runs dry between two frames)
+//   stalled=1 hold the audio context suspended, as a browser whose audio never
+//             starts: nothing is played, the worklet never reports
 'use strict';
 
 (() => {
   const params = new URLSearchParams(location.search);
   const stopAt = Number(params.get('stopat') || 0);
   const starve = params.get('starve') === '1';
+  const stalled = params.get('stalled') === '1';
   // The machine runs 2,048 card frames (66 ms at 30,870 Hz) ahead of what has
   // been played: the page's thread answers the worklet's reports within a few
   // ms, but a frame's work, a collection or a busy machine can hold it longer.
@@ -26,6 +29,12 @@
   // 8,192 frames (265 ms) made before anything plays, once.
   const preroll = starve ? 0 : Number(params.get('preroll') || 8192);
   const silentStepMs = 100;  // the most a silent machine runs on at once
+  // A context that has played nothing this long after the click will not:
+  // the page says so and plays on silent.
+  const audioStartMs = 4000;
+  // A page opened as a file cannot fetch demo.wasm in chromium, nor load the
+  // worklet's module: whatever fails to load there, this is the likely cause.
+  const servedHint = location.protocol === 'file:' ? ' (open the page through a web server, not as a file)' : '';
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('vga');
@@ -35,6 +44,8 @@
   const startButton = $('start');
   const muteButton = $('mute');
   const stopButton = $('stop');
+  const noticeLine = document.querySelector('#notice span');
+  const soundLine = $('sound');
 
   // What the page knows, for whoever looks (the tests do).
   const demo = window.demo = {
@@ -44,8 +55,14 @@
 
   function showError(message) {
     demo.error = message;
-    $('error').textContent = message;
     overlay.hidden = false;
+    $('error').textContent = message;
+  }
+  function cannotLoad(message) {
+    demo.state = 'error';
+    status.textContent = '';
+    startButton.hidden = true;
+    showError(message);
   }
   window.addEventListener('error', (event) => showError('Error: ' + event.message));
   window.addEventListener('unhandledrejection', (event) => showError('Error: ' + event.reason));
@@ -59,6 +76,7 @@
   let chosen = null;        // { name, bytes } of a module file that can play
   let startNext = false;    // a module given while the program ran: start it after the exit
   let noticeTimer = 0;
+  let audioStartTimer = 0;
 
   function load() {
     return new Promise((resolve, reject) => {
@@ -104,15 +122,17 @@
     const name = chosen ? chosen.name : '';
     const at = instance._malloc(name.length * 3 + 1);
     instance.stringToUTF8(name, at, name.length * 3 + 1);
-    const title = 'gusdemo: ' + instance.UTF8ToString(instance._web_module_title(at));
+    const title = 'gf1torus: ' + instance.UTF8ToString(instance._web_module_title(at));
     instance._free(at);
     document.title = demo.playing = $('playing').textContent = title;
   }
 
-  function notice(text) {
-    demo.notice = $('notice').textContent = text;
+  // One line above the picture, over the overlay too; gone after a while, or
+  // (a lasting one) when the run it speaks of ends.
+  function notice(text, lasting = false) {
+    demo.notice = noticeLine.textContent = text;
     clearTimeout(noticeTimer);
-    noticeTimer = setTimeout(() => { $('notice').textContent = ''; }, 4000);
+    if (!lasting) noticeTimer = setTimeout(() => { noticeLine.textContent = ''; }, 6000);
   }
 
   // A module file from the picker or a drop: checked at once; one that can
@@ -148,14 +168,19 @@
     startButton.disabled = true;
     stopButton.disabled = false;
     muteButton.disabled = false;
+    soundLine.textContent = $('spoken').textContent = '';
     canvas.focus();
+    clearTimeout(audioStartTimer);
+    audioStartTimer = setTimeout(() => {
+      if (machine && audio && audio.context && !audio.heard) silent("No sound: the browser's audio has not started.");
+    }, audioStartMs);
     machine._web_page_run(lead, preroll);  // returns at the first frame's yield
   }
 
   // Called by the machine at its first keystroke check, start-up done.
   function openAudio(rate) {
     demo.rate = rate;
-    audio = { context: null, node: null, gain: null, pending: [] };
+    audio = { context: null, node: null, gain: null, pending: [], heard: false };
     let context;
     try {
       context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
@@ -171,20 +196,22 @@
       const gain = context.createGain();
       gain.gain.value = muted ? 0 : 1;
       node.connect(gain).connect(context.destination);
-      node.port.onmessage = (event) => heard(event.data);
+      node.port.onmessage = (event) => { if (audio && audio.node === node) heard(event.data); };
       audio.node = node;
       audio.gain = gain;
       for (const chunk of audio.pending) node.port.postMessage(chunk, [chunk.buffer]);
       audio.pending = [];
-    }, (error) => silent('Audio refused (' + error + '); playing without sound.'));
-    context.resume().catch((error) => silent('Audio refused (' + error + '); playing without sound.'));
+    }, (error) => silent('Audio refused (' + error + ')' + servedHint + '; playing without sound.'));
+    (stalled ? context.suspend() : context.resume())
+      .catch((error) => silent('Audio refused (' + error + '); playing without sound.'));
   }
 
   // Without audio the wall clock runs the machine, at most silentStepMs at once.
   function silent(message) {
     // Above the picture, which goes on.
-    demo.error = $('notice').textContent = message;
-    clearTimeout(noticeTimer);
+    demo.error = message;
+    notice(message, true);
+    soundLine.textContent = '';
     if (audio && audio.context) audio.context.close().catch(() => {});
     audio = null;
     let last = performance.now();
@@ -204,16 +231,19 @@
     demo.played = report.played;
     demo.underruns = report.underruns;
     demo.queued = report.queued;
-    if (audio && audio.context) demo.outputLatency = audio.context.outputLatency || 0;
+    if (report.played > 0) audio.heard = true;
     if (!starve && machine) machine._web_page_played(report.played);
   }
 
   // The sound's delay (the worklet's queue and the browser's own latency)
-  // and the underrun count, once a second.
+  // and the underrun count, once a second. outputLatency is read only here:
+  // read at every worklet report (240 a second) it froze Firefox's tab, its
+  // audio threads blocked.
   setInterval(() => {
-    if (demo.state !== 'running' || !audio || !audio.node) return;
+    if (demo.state !== 'running' || !audio || !audio.node || !audio.heard) return;
+    demo.outputLatency = audio.context.outputLatency || 0;
     const delayMs = (demo.queued / demo.rate + demo.baseLatency + demo.outputLatency) * 1000;
-    $('sound').textContent = 'sound delay ' + delayMs.toFixed(0) + ' ms · underruns ' + demo.underruns;
+    soundLine.textContent = 'sound delay ' + delayMs.toFixed(0) + ' ms · underruns ' + demo.underruns;
   }, 1000);
 
   function takeAudio(interleaved, frames) {
@@ -239,16 +269,22 @@
     demo.state = 'exited';
     demo.exitCode = code;
     clearInterval(silentTimer);
+    clearTimeout(audioStartTimer);
+    soundLine.textContent = '';
+    if (demo.notice === demo.error) notice('');  // what it said of the run's sound
     if (audio && audio.context) audio.context.close().catch(() => {});
     audio = null;
     machine = null;
     stopButton.disabled = true;
     muteButton.disabled = true;
-    status.textContent = 'The program returned to DOS with exit code ' + code + '.' + (message ? ' (' + message + ')' : '');
+    // Shown in the overlay, and said by a screen reader through a live region
+    // that is there all along (the overlay's own appears with the text).
+    status.textContent = $('spoken').textContent =
+      'The program returned to DOS with exit code ' + code + '.' + (message ? ' (' + message + ')' : '');
     startButton.textContent = 'Start again';
     startButton.disabled = true;
     overlay.hidden = false;
-    load().then(ready, (error) => showError('Cannot load the program: ' + error));
+    load().then(ready, (error) => cannotLoad('Cannot load the program: ' + error + servedHint));
   }
 
   function key(event) {
@@ -282,9 +318,16 @@
     muteButton.textContent = muted ? 'Unmute' : 'Mute';
     if (audio && audio.gain) audio.gain.gain.value = muted ? 0 : 1;
   });
+  // A refusal is one line above the picture, which goes on as it was.
   $('fullscreen').addEventListener('click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else $('screen').requestFullscreen().catch((error) => showError('Full screen refused: ' + error.message));
+    if (document.fullscreenElement) return void document.exitFullscreen().catch(() => {});
+    const refused = (error) => notice('Full screen refused' + (error && error.message ? ': ' + error.message : '') + '.');
+    try {
+      const asked = $('screen').requestFullscreen();
+      if (asked) asked.catch(refused);
+    } catch (error) {
+      refused(error);
+    }
   });
   window.addEventListener('keydown', key);
 
@@ -296,10 +339,7 @@
   }
   const script = document.createElement('script');
   script.src = 'demo.js';
-  script.onload = () => load().then(ready, (error) => {
-    demo.state = 'error';
-    showError('Cannot load the program: ' + error);
-  });
-  script.onerror = () => showError('Cannot load demo.js (open the page through a web server, not as a file).');
+  script.onload = () => load().then(ready, (error) => cannotLoad('Cannot load the program: ' + error + servedHint));
+  script.onerror = () => cannotLoad('Cannot load demo.js' + servedHint + '.');
   document.head.appendChild(script);
 })();

@@ -14,6 +14,15 @@
 //                         it plays (GOOD) through its file picker; plays, Esc
 //   refused SECONDS       the browser refuses audio (AudioContext throws): the page
 //                         says so and plays on silent, on the wall clock
+//   stalled SECONDS       the audio context never starts (stalled=1): after 4 s the
+//                         page says so and plays on silent, on the wall clock
+//   fullscreen            the browser refuses full screen: the page says so in one
+//                         line, the picture goes on uncovered
+//   layout W H            the page on a W x H touch screen: every control's box,
+//                         before and while the program runs; a screenshot into
+//                         OUT_DIR/layout.png
+//   file                  the page opened as a file (file://SITE_DIR/index.html),
+//                         which chromium cannot run: what it says
 //   speed SECONDS         a fresh module's capture of SECONDS emulated seconds
 //                         in the page (no click): its run time
 'use strict';
@@ -23,29 +32,15 @@ const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
 const WebSocket = require('ws');
+const { serveSite } = require('./serve_site');
+const { layout } = require('./page_layout');
 
 const [chromium, siteDir, outDir, scenario, ...args] = process.argv.slice(2);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-
 function fail(message) {
   console.error('page_driver: ' + message);
   process.exit(1);
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
-    const file = path.join(path.resolve(siteDir), name || 'index.html');
-    if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file)) {
-      response.writeHead(404);
-      return response.end();
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 function launch(profile) {
   const flags = ['--headless=new', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
@@ -249,6 +244,38 @@ async function refused(page, seconds) {
   console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
 }
 
+async function stalled(page, seconds) {
+  await page.until('window.demo.frame > 0', 10000, 'the first frame');
+  await sleep(2000);
+  console.log('notice_at_2s=' + await page.evaluate('document.getElementById("notice").textContent'));
+  await page.until('window.demo.notice !== ""', 5000, 'the page to say there is no sound');
+  const first = await page.evaluate('({ t: performance.now(), played: demo.played, frame: demo.frame })');
+  console.log('notice=' + await page.evaluate('document.getElementById("notice").textContent'));
+  await sleep(seconds * 1000);
+  const last = await page.evaluate('({ t: performance.now(), played: demo.played, frame: demo.frame })');
+  console.log('wall_seconds=' + ((last.t - first.t) / 1000).toFixed(3));
+  console.log('played_frames=' + (last.played - first.played));
+  console.log('frames=' + (last.frame - first.frame));
+  await click(page, 'stop');
+  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
+  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
+  console.log('notice_after_exit=' + await page.evaluate('document.getElementById("notice").textContent'));
+}
+
+async function fullscreen(page) {
+  await page.until('window.demo.frame > 20', 10000, 'the run');
+  await click(page, 'fullscreen');
+  await page.until('window.demo.notice !== ""', 5000, 'the refusal');
+  const frame = await page.evaluate('window.demo.frame');
+  await sleep(500);
+  console.log('notice=' + await page.evaluate('document.getElementById("notice").textContent'));
+  console.log('overlay_hidden=' + await page.evaluate('document.getElementById("overlay").hidden'));
+  console.log('frames_after=' + (await page.evaluate('window.demo.frame') - frame));
+  await click(page, 'stop');
+  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
+  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
+}
+
 async function speed(page, seconds) {
   const ms = await page.evaluate(`createDemo({ onCaptureFrame() {}, onCaptureAudio() {}, onCaptureTrace() {},
                                                onCaptureEnd() {} }).then((m) => {
@@ -263,14 +290,28 @@ async function main() {
   if (!chromium || !siteDir || !outDir || !scenario) fail('usage: page_driver.js CHROMIUM SITE_DIR OUT_DIR SCENARIO [ARGS]');
   fs.mkdirSync(outDir, { recursive: true });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'page-driver-'));
-  const server = await serve();
+  const server = await serveSite(siteDir);
   const { child, endpoint } = await launch(profile);
   let code = 0;
   try {
     const socket = await pageSocket(endpoint);
     const page = devtools(socket);
-    const query = (scenario === 'starve' ? '?starve=1' : scenario === 'play' ? '?stopat=' + Number(args[0]) : '?') +
+    const query = ({ starve: '?starve=1', stalled: '?stalled=1', play: '?stopat=' + Number(args[0]) }[scenario] || '?') +
                   (process.env.PAGE_QUERY || '');
+    if (scenario === 'file') {
+      await page.send('Page.navigate', { url: 'file://' + path.resolve(siteDir) + '/index.html' });
+      await page.until('window.demo && window.demo.state === "error"', 20000, 'the page to give up');
+      console.log('error=' + await page.evaluate('window.demo.error'));
+      console.log('status=' + await page.evaluate('document.getElementById("status").textContent'));
+      console.log('start_shown=' + await page.evaluate('document.getElementById("start").getClientRects().length > 0'));
+      socket.close();
+      return finish(child, server, profile, 0);
+    }
+    if (scenario === 'layout') {
+      const [width, height] = [Number(args[0]), Number(args[1])];
+      await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
+      await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    }
     const begin = Date.now();
     // PAGE_URL: a page served elsewhere (as a user serves it) instead of ours.
     const base = process.env.PAGE_URL || 'http://127.0.0.1:' + server.address().port + '/index.html';
@@ -290,6 +331,16 @@ async function main() {
     }
     if (scenario === 'refused')
       await page.evaluate('window.AudioContext = function () { throw new Error("refused by the test"); }; 1');
+    if (scenario === 'fullscreen')
+      await page.evaluate('Element.prototype.requestFullscreen = () => Promise.reject(new TypeError("refused by the test")); 1');
+    if (scenario === 'layout') {
+      await layout({ evaluate: page.evaluate, until: page.until, click: (id) => click(page, id) }, async () => {
+        const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(path.join(outDir, 'layout.png'), Buffer.from(shot.data, 'base64'));
+      });
+      socket.close();
+      return finish(child, server, profile, 0);
+    }
     await click(page, 'start');
     await page.until('window.demo.state === "running" || window.demo.state === "exited"', 5000, 'the start');
     if (scenario === 'play') await play(page, query, Number(args[0]), Number(args[1]));
@@ -297,6 +348,8 @@ async function main() {
     else if (scenario === 'look') await look(page, Number(args[0]));
     else if (scenario === 'hide') await hide(page, Number(args[0]));
     else if (scenario === 'refused') await refused(page, Number(args[0]));
+    else if (scenario === 'stalled') await stalled(page, Number(args[0]));
+    else if (scenario === 'fullscreen') await fullscreen(page);
     else throw new Error('unknown scenario ' + scenario);
     socket.close();
   } catch (error) {

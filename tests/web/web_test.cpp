@@ -1,7 +1,9 @@
 // The browser build against the native one: its module under node with
 // capture mode's stepping makes the native capture's bytes; the served page in
 // headless chromium shows the native frames, plays the card's output in time
-// without running dry, counts it when it does, and ends on Esc.
+// without running dry, counts it when it does, and ends on Esc; it keeps its
+// controls on a phone's screen and says what the browser refused. In Firefox
+// (a real X server and sound device) it starts, plays and ends again and again.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/support/png_reader.h"
 #include "tests/support/run_demo.h"
@@ -50,6 +53,18 @@ ScriptRun run_node(const std::string& script, const std::string& arguments) {
   const int status = pclose(pipe);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// The served page in headless chromium: page_driver.js SCENARIO ARGS.
+ScriptRun run_page(const fs::path& dir, const std::string& scenario) {
+  return run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
+                                        (dir / "page").string() + "' " + scenario);
+}
+
+// The served page in Firefox: firefox_driver.js SCENARIO ARGS.
+ScriptRun run_firefox(const fs::path& dir, const std::string& scenario) {
+  return run_node("firefox_driver.js", std::string("'") + FIREFOX_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
+                                           (dir / "firefox").string() + "' " + scenario);
 }
 
 double number(const ScriptRun& run, const std::string& key) {
@@ -125,14 +140,13 @@ TEST(Page, TakesAModuleFileAndRefusesWhatTheNativeHostRefuses) {
   const test::DemoRun native = run_demo("'" + bad.string() + "' --capture '" + (dir / "native").string() + "' --seconds 1");
   EXPECT_NE(native.exit_code, 0);
   const std::string reason = native.stderr_text.substr(native.stderr_text.find(bad.string() + ": ") + bad.string().size() + 2);
-  ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
-                                                  (dir / "page").string() + "' module '" + DEMO_SOURCE_DIR +
-                                                  "/tests/e2e/modules/six_channels.mod' '" + bad.string() + "'");
+  ScriptRun page = run_page(dir, std::string("module '") + DEMO_SOURCE_DIR + "/tests/e2e/modules/six_channels.mod' '" +
+                                     bad.string() + "'");
   ASSERT_EQ(page.exit_code, 0) << page.output;
   EXPECT_EQ(page.values["refusal"] + "\n", "cannot play short.mod: " + reason);
-  EXPECT_EQ(page.values["playing_before"], "gusdemo: gf1 torus");
-  EXPECT_EQ(page.values["playing"], "gusdemo: synthetic");
-  EXPECT_EQ(page.values["title"], "gusdemo: synthetic");
+  EXPECT_EQ(page.values["playing_before"], "gf1torus: gf1 torus");
+  EXPECT_EQ(page.values["playing"], "gf1torus: synthetic");
+  EXPECT_EQ(page.values["title"], "gf1torus: synthetic");
   EXPECT_EQ(number(page, "exit_code"), 0);
 }
 
@@ -143,9 +157,7 @@ TEST(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
   constexpr int seconds = 30;
   const fs::path dir = fresh_folder("web-page");
   ASSERT_EQ(run_demo("--capture '" + (dir / "native").string() + "' --seconds 2").exit_code, 0);
-  ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
-                                                  (dir / "page").string() + "' play " + std::to_string(stop_at) +
-                                                  " " + std::to_string(seconds));
+  ScriptRun page = run_page(dir, "play " + std::to_string(stop_at) + " " + std::to_string(seconds));
   ASSERT_EQ(page.exit_code, 0) << page.output;
 
   EXPECT_EQ(number(page, "shown"), stop_at);
@@ -174,8 +186,7 @@ TEST(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
 
 TEST(Page, RefusedAudioIsSaidAndThePlayGoesOnSilentOnTheWallClock) {
   const fs::path dir = fresh_folder("web-refused");
-  ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
-                                                  (dir / "page").string() + "' refused 2");
+  ScriptRun page = run_page(dir, "refused 2");
   ASSERT_EQ(page.exit_code, 0) << page.output;
   EXPECT_EQ(page.values["notice"], "Audio refused (refused by the test); playing without sound.");
   const double wall = number(page, "wall_seconds");
@@ -184,10 +195,125 @@ TEST(Page, RefusedAudioIsSaidAndThePlayGoesOnSilentOnTheWallClock) {
   EXPECT_EQ(number(page, "exit_code"), 0);
 }
 
+// A browser whose audio never starts (the context stays suspended, as when
+// it has no device or holds the sound back): after 4 s the page says so and
+// the wall clock runs the machine; the line goes with the run.
+TEST(Page, AudioThatNeverStartsIsSaidAndThePlayGoesOnSilent) {
+  const fs::path dir = fresh_folder("web-stalled");
+  ScriptRun page = run_page(dir, "stalled 2");
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  EXPECT_EQ(page.values["notice_at_2s"], "") << "said before the audio had its time";
+  EXPECT_EQ(page.values["notice"], "No sound: the browser's audio has not started.");
+  const double wall = number(page, "wall_seconds");
+  EXPECT_NEAR(number(page, "played_frames"), wall * 30870, wall * 30870 * 0.1) << page.output;
+  EXPECT_GT(number(page, "frames"), wall * 35) << page.output;
+  EXPECT_EQ(number(page, "exit_code"), 0);
+  EXPECT_EQ(page.values["notice_after_exit"], "") << "a stale line";
+}
+
+// Opened as a file, chromium cannot fetch demo.wasm: the page says to serve
+// it (Firefox runs it from a file: README).
+TEST(Page, OpenedAsAFileInChromiumSaysToServeIt) {
+  const fs::path dir = fresh_folder("web-file");
+  ScriptRun page = run_page(dir, "file");
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  EXPECT_NE(page.values["error"].find("(open the page through a web server, not as a file)"), std::string::npos)
+      << page.output;
+  EXPECT_EQ(page.values["status"], "") << "Loading… stays";
+  EXPECT_EQ(page.values["start_shown"], "false");
+}
+
+// A refused full screen (as Firefox refuses it without a window manager or
+// when headless): one line, and the running picture stays uncovered.
+TEST(Page, RefusedFullScreenIsOneLineOverThePictureThatGoesOn) {
+  const fs::path dir = fresh_folder("web-fullscreen");
+  ScriptRun page = run_page(dir, "fullscreen");
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  EXPECT_EQ(page.values["notice"], "Full screen refused: refused by the test.");
+  EXPECT_EQ(page.values["overlay_hidden"], "true");
+  EXPECT_GT(number(page, "frames_after"), 10) << page.output;
+  EXPECT_EQ(number(page, "exit_code"), 0);
+}
+
+void skip_without_firefox() {
+  if (std::string(FIREFOX_MISSING).empty()) return;
+  GTEST_SKIP() << "Firefox's tests need firefox-esr, Xvfb, pulseaudio and xdotool; not found:" << FIREFOX_MISSING;
+}
+
+// The page on a phone's screen (portrait): every control inside the viewport,
+// the bar centred, nothing moving when the sound's line appears, the picture
+// clear of the bar; in chromium, a touch screen, a touch target's size.
+struct Screen {
+  const char* browser;
+  int width;
+  int height;
+};
+
+class PageOnAScreen : public testing::TestWithParam<Screen> {};
+
+TEST_P(PageOnAScreen, KeepsEveryControlInsideCentredAndStill) {
+  const Screen screen = GetParam();
+  const bool firefox = std::string(screen.browser) == "Firefox";
+  if (firefox) skip_without_firefox();
+  const fs::path dir = fresh_folder("web-layout-" + std::string(screen.browser) + std::to_string(screen.width));
+  const std::string scenario = "layout " + std::to_string(screen.width) + " " + std::to_string(screen.height);
+  ScriptRun page = firefox ? run_firefox(dir, scenario) : run_page(dir, scenario);
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  EXPECT_EQ(page.values["outside"], "") << page.output;
+  EXPECT_EQ(number(page, "scroll_width"), screen.width) << "the page scrolls sideways";
+  EXPECT_LT(number(page, "bar_offset_px"), 1) << page.output;
+  EXPECT_LT(number(page, "moved_px"), 1) << page.output;
+  if (!firefox) {
+    EXPECT_GE(number(page, "smallest_px"), 44) << page.output;
+  }
+  EXPECT_EQ(number(page, "canvas_over_bar_px"), 0) << page.output;
+  EXPECT_EQ(number(page, "exit_code"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PageOnAScreen,
+                         testing::Values(Screen{"Chromium", 390, 844}, Screen{"Chromium", 320, 568},
+                                         Screen{"Firefox", 390, 844}, Screen{"Firefox", 320, 568}),
+                         [](const testing::TestParamInfo<Screen>& c) {
+                           return std::string(c.param.browser) + "_" + std::to_string(c.param.width) + "x" +
+                                  std::to_string(c.param.height);
+                         });
+
+// Firefox with a sound device: twenty starts, each played a second and ended
+// by Esc (the last by the stop button). Reading the context's outputLatency
+// at every worklet report once blocked Firefox's audio threads until the tab
+// froze; a page that stops answering for a second fails here.
+TEST(Firefox, StartsPlaysAndEndsTwentyTimesWithoutAFreeze) {
+  skip_without_firefox();
+  const fs::path dir = fresh_folder("web-firefox");
+  ScriptRun page = run_firefox(dir, "starts 20 1");
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  EXPECT_EQ(number(page, "runs"), 20);
+  EXPECT_EQ(number(page, "exit_codes_nonzero"), 0) << page.output;
+  EXPECT_LT(number(page, "slowest_answer_ms"), 1000) << page.output;
+  EXPECT_GT(number(page, "lowest_played_ratio"), 0.9) << "the sound in time " << page.output;
+  EXPECT_LT(number(page, "highest_played_ratio"), 1.1) << page.output;
+  EXPECT_GT(number(page, "lowest_fps"), 50) << page.output;
+  EXPECT_EQ(number(page, "most_underruns"), 0) << page.output;
+  EXPECT_EQ(page.values["errors"], "") << "the page played silent";
+  EXPECT_EQ(page.values["title"], "gf1torus: gf1 torus");
+}
+
+// Headless Firefox refuses full screen for real.
+TEST(Firefox, RefusedFullScreenIsOneLineOverThePictureThatGoesOn) {
+  skip_without_firefox();
+  const fs::path dir = fresh_folder("web-firefox-fullscreen");
+  ScriptRun page = run_firefox(dir, "fullscreen headless");
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  if (page.values["fullscreen"] == "screen") GTEST_SKIP() << "this Firefox granted full screen";
+  EXPECT_EQ(page.values["notice"].rfind("Full screen refused", 0), 0u) << page.output;
+  EXPECT_EQ(page.values["overlay_hidden"], "true");
+  EXPECT_GT(number(page, "frames_after"), 30) << page.output;
+  EXPECT_EQ(number(page, "exit_code"), 0);
+}
+
 TEST(Page, AStarvedWorkletCountsUnderruns) {
   const fs::path dir = fresh_folder("web-starve");
-  const ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
-                                                  (dir / "page").string() + "' starve 2");
+  const ScriptRun page = run_page(dir, "starve 2");
   ASSERT_EQ(page.exit_code, 0) << page.output;
   EXPECT_GT(number(page, "underruns"), 10) << page.output;
   EXPECT_GT(number(page, "played_frames"), 0) << page.output;
