@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos_programs.h"
@@ -46,16 +48,17 @@ std::vector<std::string> split_lines(const std::string& text, const std::string&
 // One fixture for all: the archives are made once, twice over, per run.
 class Release : public ::testing::Test {
  protected:
+  static int make_dist(const fs::path& out) {
+    return run(std::string("'") + CMAKE_PROGRAM + "' -DDOS_DIR='" +
+                   fs::path(dos_programs::images).parent_path().string() + "' -DWEB_DIR='" + DEMO_WEB_DIR +
+                   "' -DOUT='" + out.string() + "' -P '" + DEMO_SOURCE_DIR + "/tools/dist/make_dist.cmake'",
+               out / "make_dist.log");
+  }
   static void SetUpTestSuite() {
     if (std::string(DEMO_WEB_DIR).empty()) return;
     for (int i = 0; i < 2; ++i) {
-      const fs::path out = test::fresh_folder("dist-" + std::to_string(i));
-      const int status = run(std::string("'") + CMAKE_PROGRAM + "' -DDOS_DIR='" + fs::path(dos_programs::images).parent_path().string() +
-                                 "' -DWEB_DIR='" + DEMO_WEB_DIR + "' -DOUT='" + out.string() + "' -P '" +
-                                 DEMO_SOURCE_DIR + "/tools/dist/make_dist.cmake'",
-                             out / "make_dist.log");
-      dist_status[i] = status;
-      dist[i] = out;
+      dist[i] = test::fresh_folder("dist-" + std::to_string(i));
+      dist_status[i] = make_dist(dist[i]);
     }
   }
   void SetUp() override {
@@ -87,9 +90,15 @@ class Release : public ::testing::Test {
 };
 
 TEST_F(Release, IsTheSameBytesOnEveryRun) {
+  // Another run a second later: the files' own times (of their copies) have
+  // moved on, the archives' must not.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const fs::path later = test::fresh_folder("dist-later");
+  ASSERT_EQ(make_dist(later), 0) << text_of(later / "make_dist.log");
   for (const char* file : {"dos.zip", "web.zip"}) {
     const std::string name = "gf1torus-" + version() + "-" + file;
     EXPECT_EQ(test::read_file(dist[0] / name), test::read_file(dist[1] / name)) << name;
+    EXPECT_EQ(test::read_file(dist[0] / name), test::read_file(later / name)) << name;
   }
   EXPECT_EQ(text_of(dist[0] / "SHA256SUMS"), text_of(dist[1] / "SHA256SUMS"));
   const std::string sums = text_of(dist[0] / "SHA256SUMS");

@@ -1,6 +1,6 @@
 # make dist: the two release archives, the same bytes on every run from the
-# same commit (every file's time the commit's, the files in sorted order),
-# and SHA256SUMS beside them.
+# same commit (every file's time the commit's, the files in sorted order, no
+# owners), and SHA256SUMS beside them.
 #
 #   cmake -DDOS_DIR=<make dos's build> -DWEB_DIR=<make web's build> -DOUT=<folder> -P make_dist.cmake
 #
@@ -32,17 +32,24 @@ endif()
 # with scripts/dos-fps (69.9 at 14,500; 67.6 at 14,000, 72.2 at 15,000).
 set(DIST_DOSBOX_CYCLES 14500)
 
-# Every file's time: the commit's (UTC), or a fixed one outside a checkout.
-set(mtime "2026-01-01 00:00:00")
+# Every file's time: the commit's, or a fixed one outside a checkout
+# (seconds since 1970, UTC).
+set(epoch 1767225600)  # 2026-01-01 00:00:00 UTC
 find_program(GIT git)
 if(GIT)
-  set(ENV{TZ} UTC)
-  execute_process(COMMAND "${GIT}" -C "${source_dir}" log -1 --format=%cd --date=format-local:%Y-%m-%d\ %H:%M:%S
-                  OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE git_failed
-                  ERROR_QUIET)
-  if(NOT git_failed AND commit_time)
-    set(mtime "${commit_time}")
+  execute_process(COMMAND "${GIT}" -C "${source_dir}" log -1 --format=%ct
+                  OUTPUT_VARIABLE commit_epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE git_failed ERROR_QUIET)
+  if(NOT git_failed AND commit_epoch MATCHES "^[0-9]+$")
+    set(epoch "${commit_epoch}")
   endif()
+endif()
+# Debian's zip: -X leaves out the owner and the extra time stamps (which
+# would carry each file's access and change times), -D the folder entries;
+# its DOS times are local, so it runs in UTC.
+find_program(ZIP zip)
+find_program(TOUCH touch)
+if(NOT ZIP OR NOT TOUCH)
+  message(FATAL_ERROR "make_dist.cmake: needs zip and touch (apt-get install zip)")
 endif()
 
 set(staging "${OUT}/.staging")
@@ -88,9 +95,11 @@ function(zip archive folder)
   string(REPLACE ";" "\n" list "${files}")
   file(WRITE "${staging}/files.txt" "${list}\n")
   file(REMOVE "${archive}")
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${archive}" --format=zip "--mtime=${mtime} UTC"
-                          "--files-from=${staging}/files.txt"
-                  WORKING_DIRECTORY "${folder}" RESULT_VARIABLE failed)
+  execute_process(COMMAND "${TOUCH}" -d "@${epoch}" ${files} WORKING_DIRECTORY "${folder}" RESULT_VARIABLE failed)
+  if(NOT failed)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC "${ZIP}" -X -D -q -9 "${archive}" -@
+                    INPUT_FILE "${staging}/files.txt" WORKING_DIRECTORY "${folder}" RESULT_VARIABLE failed)
+  endif()
   if(failed)
     message(FATAL_ERROR "make_dist.cmake: could not write ${archive}")
   endif()
@@ -107,4 +116,4 @@ foreach(name ${dos_name}.zip ${web_name}.zip)
   string(APPEND sums "${sum}  ${name}\n")
 endforeach()
 file(WRITE "${OUT}/SHA256SUMS" "${sums}")
-message(STATUS "make dist: ${OUT}/${dos_name}.zip, ${OUT}/${web_name}.zip, ${OUT}/SHA256SUMS (files dated ${mtime} UTC)")
+message(STATUS "make dist: ${OUT}/${dos_name}.zip, ${OUT}/${web_name}.zip, ${OUT}/SHA256SUMS (files dated ${epoch} seconds after 1970, UTC)")
