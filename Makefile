@@ -26,7 +26,7 @@ TSAN_FLAGS = -fsanitize=thread
 SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF -DDEMO_CARRIED_COMPARISON=OFF $(CMAKE_FLAGS)
 
 .PHONY: help run test test-plain test-asan test-tsan build deps test-deps dos-deps dos web-deps web bench clean \
-	configure configure-tests configure-asan configure-tsan configure-web configure-dos dos-tests
+	configure configure-tests configure-asan configure-tsan configure-web configure-dos dos-tests dist
 
 help:
 	@echo "make run     install the build packages if missing, build, open the window ($(BUILD)/host/demo)"
@@ -34,6 +34,7 @@ help:
 	@echo "make build   build the program only"
 	@echo "make dos     the real DOS program and its boot disk ($(DOS_BUILD)/)"
 	@echo "make web     the page ($(WEB_BUILD)/site)"
+	@echo "make dist    the release archives for DOS and the web (dist/)"
 	@echo "make bench   the benchmarks"
 	@echo "make clean   remove every build folder"
 
@@ -97,6 +98,11 @@ dos-tests: dos-deps
 	@$(MAKE) --no-print-directory configure-dos CMAKE_FLAGS="-DDEMO_DOS_TESTS=ON $(CMAKE_FLAGS)" >/dev/null
 	cmake --build $(DOS_BUILD) -j$(JOBS)
 
+# The release: dist/gf1torus-VERSION-dos.zip and -web.zip with SHA256SUMS
+# (tools/dist/make_dist.cmake), from make dos's and make web's builds.
+dist: dos web
+	cmake -DDOS_DIR=$(abspath $(DOS_BUILD)) -DWEB_DIR=$(abspath $(WEB_BUILD)) -DOUT=$(abspath dist) -P tools/dist/make_dist.cmake
+
 run: build
 	$(BUILD)/host/demo
 
@@ -131,4 +137,4 @@ bench: test-deps
 	@for b in $(BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) $(DOS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) $(DOS_BUILD) dist

@@ -1,5 +1,6 @@
 // Is there a card where it was placed? Asked once, before anything else
-// touches the card.
+// touches the card (the system's port: the door sends it where the card was
+// placed).
 #pragma once
 
 #include <cstdint>
@@ -16,12 +17,5 @@ namespace dos {
 //   out8 base+107h 00h                        the byte as it was
 //   out8 base+103h 4Ch, out8 base+105h 00h    back into reset
 bool card_answers(uint16_t base);
-
-// Probes the card through the system's port (the door sends it to
-// `card_port`, where the card was placed); without a card there, says so
-// (naming the port that the ULTRASND variable gives, if any), waits three
-// seconds so that the line can be read before the mode set clears the
-// screen, and lets the program run on, silent.
-void tell_if_no_card(uint16_t card_port);
 
 }  // namespace dos

@@ -1,6 +1,7 @@
 // What a test build watches at the door and reports (DOS_REPORT): lines
 // "name=value" on QEMU's debug console port 0xE9, the frame buffer as "vga="
-// and its 64,000 bytes. A measuring build for DOSBox (DOS_MEASURE_TICKS),
+// and its 64,000 bytes, the screen as the last keystroke check left it (the
+// door's terminate reports before it brings text mode 3 back). A measuring build for DOSBox (DOS_MEASURE_TICKS),
 // which has no such port, ends itself after that many BIOS ticks and writes
 // its counts to FRAMES.TXT and the screen instead. The shipped program links
 // unwatched.cpp instead.

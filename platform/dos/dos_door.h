@@ -32,6 +32,21 @@ inline uint32_t program_base() { return static_cast<uint32_t>(dos_prefix_segment
 
 // Prints a '$'-terminated message through DOS (interrupt 21h, AH = 09h).
 void print(const char* message);
+// Writes `length` bytes to a DOS handle (interrupt 21h, AH = 40h): text that
+// may hold a '$'.
+constexpr uint16_t standard_output = 1;
+constexpr uint16_t standard_error = 2;  // the console, whatever the redirection
+void write(uint16_t handle, const char* text, uint16_t length);
+// The keyboard through the BIOS (interrupt 16h), unwatched by the test
+// builds: AH = 01h, is a key waiting; AH = 00h, take it (waits for one).
+bool bios_key_waiting();
+uint16_t bios_take_key();
+// Interrupt 10h: AH = 0Fh, the current video mode; AX = 1A00h, the display
+// combination (true when the BIOS knows the call: a VGA's BIOS; the active
+// display's code in `active_display`).
+constexpr uint8_t text_mode = 0x03;
+uint8_t bios_video_mode();
+bool bios_display_combination(uint8_t* active_display);
 // Reads the byte at a linear address below or above the program.
 uint8_t peek8(uint32_t linear);
 uint32_t peek32(uint32_t linear);

@@ -4,6 +4,7 @@
 // time limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -121,6 +122,18 @@ TEST_F(BootDisk, MemoryServicesFollowDosRules) {
   EXPECT_EQ(run.values.count("print"), 1u) << "AH=09h reaches the debug console";
   EXPECT_EQ(run.values.at("print"), "ok");
   EXPECT_EQ(hex(run, "print.ax") & 0xFF, '$');
+  // AH=40h: the bytes as they are, '$' among them, to handles 1 and 2; no
+  // other handle. AH=02h: one character.
+  EXPECT_NE(run.console.find("wrote=$ok\r\n"), std::string::npos);
+  EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), std::make_pair(std::string("wrote"), std::string("$ok"))), 2);
+  for (const char* handle : {"write1", "write2"}) {
+    EXPECT_EQ(hex(run, std::string(handle) + ".ax"), 11) << handle;
+    EXPECT_EQ(hex(run, std::string(handle) + ".cf"), 0) << handle;
+  }
+  EXPECT_EQ(hex(run, "write5.ax"), 6) << "invalid handle";
+  EXPECT_EQ(hex(run, "write5.cf"), 1);
+  EXPECT_EQ(hex(run, "char.ax") & 0xFF, 'c');
+  EXPECT_NE(run.console.find("c\n"), std::string::npos);
   EXPECT_EQ(run.values.count("after_exit"), 0u) << "AH=4Ch does not return";
 }
 

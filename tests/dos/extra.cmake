@@ -31,9 +31,14 @@ set_tests_properties(dos_link_symbols PROPERTIES LABELS dos)
 
 file(GLOB dos_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_executable(dos_tests ${dos_test_sources})
-target_link_libraries(dos_tests PRIVATE test_support GTest::gtest_main)
+# The host's notices are compared with the text its composer makes
+# (tests/dos_host/).
+target_link_libraries(dos_tests PRIVATE test_support dos_host_text GTest::gtest_main)
+# The release's test makes the archives from this DOS build and the page's
+# build (-DDEMO_WEB_DIR; without one it skips).
 target_compile_definitions(dos_tests PRIVATE QEMU_BINARY="${QEMU_I386}" CMAKE_PROGRAM="${CMAKE_COMMAND}"
-                                            DEMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                                            DEMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" DEMO_WEB_DIR="${DEMO_WEB_DIR}"
+                                            VERSION="${PROJECT_VERSION}")
 target_include_directories(dos_tests PRIVATE "${dos_tests_dir}")
 # The emulated PC's captures the program's runs are compared with.
 add_dependencies(dos_tests demo)

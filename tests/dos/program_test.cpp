@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dos/exit_codes.h"
 #include "dos_programs.h"
 #include "tests/dos/loudness.h"
 #include "tests/dos/port_trace.h"
@@ -48,12 +49,7 @@ std::filesystem::path capture(const std::string& name, double seconds, const std
   return dir;
 }
 
-void expect_returned_to_dos(const QemuRun& run) {
-  EXPECT_FALSE(run.timed_out) << run.describe();
-  ASSERT_TRUE(run.exit_code.has_value()) << "no exit= line: " << run.describe();
-  EXPECT_EQ(*run.exit_code, 0);
-  EXPECT_EQ(run.status, dos_test::qemu_status_for_exit_code(0)) << run.describe();
-}
+void expect_returned_to_dos(const QemuRun& run) { dos_test::expect_returned_to_dos(run, 0); }
 
 void expect_stacks_below_their_sizes(const QemuRun& run) {
   EXPECT_GT(run.number("stack_peak"), 0);
@@ -195,23 +191,31 @@ INSTANTIATE_TEST_SUITE_P(Builds, DosProgramStops,
 
 struct RefusalCase {
   const char* name;
-  const char* program;
+  std::filesystem::path image;
+  bool vga;
   unsigned exit_code;
   const char* line;
 };
 
 class DosProgramRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
+// Refusals, and the help text, come before the system touches the card or
+// the timer.
 TEST_P(DosProgramRefuses, WithItsLineBeforeTouchingTheCardOrTheTimer) {
   QemuOptions options;
+  options.image = GetParam().image;
+  options.vga = GetParam().vga;
   options.gus_port = card_port;
   options.trace_ports = true;
-  const QemuRun run = run_program(GetParam().program, options, GetParam().name);
+  options.timeout = std::chrono::seconds(30);
+  const QemuRun run = dos_test::run_qemu(options, GetParam().name);
   const dos_test::RemovedIfPassed cleanup_run(run.folder);
   EXPECT_FALSE(run.timed_out) << run.describe();
   ASSERT_TRUE(run.exit_code.has_value()) << run.describe();
   EXPECT_EQ(*run.exit_code, static_cast<int>(GetParam().exit_code));
-  EXPECT_NE(run.console.find(std::string(GetParam().line) + "\r\n"), std::string::npos) << run.console.substr(0, 300);
+  EXPECT_NE(run.console.find(std::string(GetParam().line) + "\r\n"), std::string::npos) << run.console.substr(0, 600);
+  EXPECT_EQ(run.number("keys_waiting"), 0);
+  if (GetParam().vga) EXPECT_EQ(run.number("video_mode"), 3) << "the screen as it was";
   const std::vector<dos_test::PortAccess> touched =
       dos_test::timer_and_card(dos_test::read_qemu_trace(run.trace()), card_port);
   EXPECT_TRUE(touched.empty()) << touched.size() << " accesses, the first " << dos_test::design_form(touched.front());
@@ -219,53 +223,18 @@ TEST_P(DosProgramRefuses, WithItsLineBeforeTouchingTheCardOrTheTimer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, DosProgramRefuses,
-    ::testing::Values(RefusalCase{"before_a_386", dos_programs::refuses_286, dos_programs::refuses_286_exit_code,
+    ::testing::Values(RefusalCase{"before_a_386", image_of(dos_programs::refuses_286), true, dos::exit_needs_386,
                                   "GF1TORUS needs a 386 or later processor."},
-                      RefusalCase{"under_a_v86_monitor", dos_programs::refuses_v86,
-                                  dos_programs::refuses_v86_exit_code,
-                                  "GF1TORUS needs real mode: remove EMM386 or other V86 monitors."}),
+                      RefusalCase{"under_a_v86_monitor", image_of(dos_programs::refuses_v86), true,
+                                  dos::exit_needs_real_mode,
+                                  "GF1TORUS needs real mode: remove EMM386 or other V86 monitors."},
+                      RefusalCase{"without_a_vga", image_of(dos_programs::report), false, dos::exit_needs_vga,
+                                  "GF1TORUS needs a VGA."},
+                      RefusalCase{"an_unknown_option", dos_programs::report_unknown_option, true,
+                                  dos::exit_unknown_option,
+                                  "GF1TORUS: unknown option /X; GF1TORUS /? tells what it takes."},
+                      RefusalCase{"help", dos_programs::report_help, true, 0,
+                                  "  SET ULTRASND=240,3,3,5,5    (port in hex, DMA, DMA, IRQ, IRQ)"}),
     [](const auto& p) { return std::string(p.param.name); });
-
-struct PortCase {
-  const char* name;
-  const char* program;
-  uint16_t card;
-  bool sounds;
-};
-
-class DosProgramCardPort : public ::testing::TestWithParam<PortCase> {};
-
-// The 0x240 build plays where DOSBox puts its card; the default build tells
-// the user when no card answers at 0x210 and runs on silent.
-TEST_P(DosProgramCardPort, PlaysWhereTheCardIsOrSaysItIsNotThere) {
-  QemuOptions options;
-  options.gus_port = GetParam().card;
-  options.keys = {"spc"};
-  options.keys_after_ticks = 60;  // past the notice's three seconds
-  const QemuRun run = run_program(GetParam().program, options, GetParam().name);
-  const dos_test::RemovedIfPassed cleanup_run(run.folder);
-  expect_returned_to_dos(run);
-  const bool notice = run.console.find("No UltraSound answers at port 210h") != std::string::npos;
-  const test::Wav wav = test::read_wav(run.wav());
-  if (GetParam().sounds) {
-    EXPECT_FALSE(notice);
-    EXPECT_GT(peak(wav), 1000) << "silent";
-    // The same music as the emulated PC's at 0x210.
-    const std::filesystem::path reference = capture(GetParam().name, 3, "--no-frames");
-    const dos_test::RemovedIfPassed cleanup_reference(reference);
-    const dos_test::Alignment best =
-        dos_test::best_alignment(dos_test::loudness_envelope(wav),
-                                 dos_test::loudness_envelope(test::read_wav(reference / "audio.wav")), 2.0, 1.0);
-    EXPECT_GE(best.correlation, 0.4) << "best at an offset of " << best.offset_seconds << " s";
-  } else {
-    EXPECT_TRUE(notice) << run.console.substr(0, 300);
-    EXPECT_LT(peak(wav), 100);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Builds, DosProgramCardPort,
-                         ::testing::Values(PortCase{"build_for_240_card_at_240", dos_programs::card_at_240, 0x240, true},
-                                           PortCase{"build_for_210_card_at_240", dos_programs::report, 0x240, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

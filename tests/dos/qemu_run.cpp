@@ -106,6 +106,15 @@ std::string QemuRun::describe() const {
   return text;
 }
 
+void expect_returned_to_dos(const QemuRun& run, int code) {
+  EXPECT_FALSE(run.timed_out) << run.describe();
+  ASSERT_TRUE(run.exit_code.has_value()) << "no exit= line: " << run.describe();
+  EXPECT_EQ(*run.exit_code, code);
+  EXPECT_EQ(run.status, qemu_status_for_exit_code(code)) << run.describe();
+  EXPECT_EQ(run.number("video_mode"), 3);
+  EXPECT_EQ(run.number("keys_waiting"), 0);
+}
+
 // Why these settings:
 // - -icount with align=off and sleep=off: the guest's clock counts executed
 //   instructions (2^shift ns each), not host time, so a run's timing is the
@@ -127,6 +136,7 @@ std::vector<std::string> qemu_arguments(const QemuOptions& options, const std::f
       "clock=vm,base=2000-01-01T00:00:00",
       "-drive", "file=" + options.image.string() + ",format=raw,if=floppy,readonly=on", "-boot", "a",
       "-debugcon", "file:" + (folder / "console.txt").string(), "-device", "isa-debug-exit,iobase=0xf4,iosize=4"};
+  if (!options.vga) args.insert(args.end(), {"-vga", "none"});
   if (options.gus_port) {
     char iobase[16];
     std::snprintf(iobase, sizeof(iobase), "0x%x", *options.gus_port);

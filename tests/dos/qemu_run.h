@@ -18,6 +18,8 @@ struct QemuOptions {
   std::filesystem::path image;
   // The UltraSound's base port, its output written to card.wav; none: no card.
   std::optional<uint16_t> gus_port;
+  // false: no video adapter at all (-vga none), so no VGA BIOS answers.
+  bool vga = true;
   // Every port access to ports.trace (QEMU's memory_region_ops_* events).
   bool trace_ports = false;
   // Keys sent through the monitor (`sendkey` names, e.g. "spc"), once the
@@ -45,6 +47,8 @@ struct QemuRun {
   // reports start after the DOS's "load=" line.
   std::vector<std::pair<std::string, std::string>> lines;
   std::map<std::string, std::string> values;  // the last value of each name
+  // What the boot disk's DOS found after the program: the video mode and
+  // the keys left in the BIOS buffer (video_mode=, keys_waiting=).
   std::vector<uint8_t> vga;                   // the 64,000 bytes after "vga="
   std::string qemu_stderr;
 
@@ -72,6 +76,10 @@ class RemovedIfPassed {
 
 // isa-debug-exit ends QEMU with status (code << 1) | 1, taken modulo 256.
 constexpr int qemu_status_for_exit_code(int code) { return ((code << 1) | 1) & 0xFF; }
+
+// A clean return to DOS with `code`: the prompt's text mode back and no key
+// left over to become the first character of the next command.
+void expect_returned_to_dos(const QemuRun& run, int code);
 
 // The QEMU settings shared by every run (see qemu_run.cpp for why).
 std::vector<std::string> qemu_arguments(const QemuOptions& options, const std::filesystem::path& folder);

@@ -2,23 +2,36 @@
 ; QEMU or on a PC without DOS: a boot sector, a tiny DOS of our own and the
 ; program file, raw, from sector 1 + KERNEL_SECTORS on.
 ;
-;   nasm -f bin -DPROGRAM='"path/X.EXE"' -DPROGRAM_NAME='"X.EXE"' -o X.IMG disk.asm
+;   nasm -f bin -DPROGRAM='"path/X.EXE"' -DPROGRAM_NAME='"X.EXE"' \
+;        [-DDISK_SETTINGS='"settings.inc"'] -o X.IMG disk.asm
 ;
-; The tiny DOS serves what the demo uses and nothing more: int 21h AH=09h
-; (print a '$'-terminated string, to the screen and to QEMU's debug console
-; port 0xE9), 48h/49h/4Ah (allocate, free, resize memory blocks, DOS's
-; memory control block rules) and 4Ch (terminate), plus int 20h. Any other
-; function is logged on port 0xE9 and fails with carry set and AX = 1.
+; DISK_SETTINGS, an include file (dos_boot_image.cmake writes it), may give
+; the program's environment and its command tail:
+;   %define ENVIRONMENT_STRINGS db "ULTRASND=240,3,3,5,5", 0
+;   %define COMMAND_TAIL_BYTES db " /?"
+; Without them the environment holds no variables and the tail is empty.
+;
+; The tiny DOS serves what the demo uses and nothing more: int 21h AH=02h
+; (write the character in DL) and AH=09h (a '$'-terminated string), AH=40h
+; (write CX bytes to handle 1 or 2), each to the screen and to QEMU's debug
+; console port 0xE9; 48h/49h/4Ah (allocate, free, resize memory blocks,
+; DOS's memory control block rules) and 4Ch (terminate), plus int 20h. Any
+; other function is logged on port 0xE9 and fails with carry set and AX = 1.
+; The keyboard is the BIOS's (int 16h), as under DOS.
 ;
 ; Memory while the program runs (linear addresses):
 ;   00000-004FF  vector table and BIOS data, as the BIOS left them
-;   00600-00DFF  this DOS (its stack below 01500 is used only while loading)
-;   01600        MCB 'M' of the environment (2 paragraphs, owner the program)
-;   01630        MCB 'Z' of the program's block, which runs to what int 12h
-;                reports; the PSP at 01640, the program from 01740 on
+;   00600-011FF  this DOS (its stack below 01500 is used only while loading)
+;   01600        MCB 'M' of the environment (ENV_PARAS paragraphs, owner the
+;                program), the environment from 01610
+;   01710        MCB 'Z' of the program's block, which runs to what int 12h
+;                reports; the PSP at 01720, the program from 01820 on
 ;   02000-       the file is read here first and moved down into place
 ;
-; At termination the DOS writes "exit=N\n" to port 0xE9 and the code to
+; At termination the DOS writes what the program left behind, as a DOS
+; prompt would find it: "video_mode=N\n" (int 10h AH=0Fh, decimal) and
+; "keys_waiting=N\n" (the keys in the BIOS buffer, taken with int 16h), then
+; "exit=N\n" to port 0xE9 and the code to
 ; port 0xF4, where QEMU's isa-debug-exit device (iobase=0xf4) ends QEMU with
 ; status (N << 1) | 1. Without that device it says so on the screen and halts.
 ; Before jumping to the program it writes "load=com\n" or "load=exe\n" to
@@ -30,12 +43,21 @@
 %ifndef PROGRAM_NAME
 %define PROGRAM_NAME "PROGRAM.EXE"
 %endif
+%ifdef DISK_SETTINGS
+%include DISK_SETTINGS
+%endif
+%ifndef ENVIRONMENT_STRINGS
+%define ENVIRONMENT_STRINGS db 0
+%endif
+%ifndef COMMAND_TAIL_BYTES
+%define COMMAND_TAIL_BYTES
+%endif
 
 KERNEL_SEG      equ 0x0060
-KERNEL_SECTORS  equ 4
+KERNEL_SECTORS  equ 6
 KERNEL_STACK    equ 0x0F00              ; offset in KERNEL_SEG
 ENV_MCB         equ 0x0160
-ENV_PARAS       equ 2
+ENV_PARAS       equ 16                  ; 256 bytes: the strings, the count, the path
 PSP_SEG         equ ENV_MCB + ENV_PARAS + 2
 
 STAGING_SEG     equ 0x0200              ; 512-aligned: no sector read crosses 64 KiB
@@ -354,7 +376,7 @@ build_memory:
         mov     byte [es:MCB_TYPE], 'M'
         mov     word [es:MCB_OWNER], PSP_SEG
         mov     word [es:MCB_SIZE], ENV_PARAS
-        ; No variables: two zero bytes, then the count 1 and the program's
+        ; The strings, an empty one, then the count 1 and the program's
         ; path, as DOS 3 and later put it there.
         mov     ax, ENV_MCB + 1
         mov     es, ax
@@ -363,14 +385,9 @@ build_memory:
         mov     cx, ENV_PARAS * 16 / 2
         rep     stosw
         xor     di, di
-        mov     dword [es:di], 0x00010000
-        add     di, 4
-        mov     si, program_path
-.path:
-        lodsb
-        stosb
-        test    al, al
-        jnz     .path
+        mov     si, environment_block
+        mov     cx, environment_block_end - environment_block
+        rep     movsb
 
         mov     ax, PSP_SEG - 1
         mov     es, ax
@@ -393,8 +410,13 @@ build_memory:
         mov     word [es:0x2C], ENV_MCB + 1
         mov     word [es:0x50], 0x21CD  ; int 21h, retf
         mov     byte [es:0x52], 0xCB
-        mov     byte [es:0x80], 0       ; empty command tail
-        mov     byte [es:0x81], 0x0D
+        ; The command tail: its length, the text, a CR.
+        mov     cx, command_tail_end - command_tail
+        mov     [es:0x80], cl
+        mov     di, 0x81
+        mov     si, command_tail
+        rep     movsb
+        mov     byte [es:di], 0x0D
         pop     es
         ret
 
@@ -453,8 +475,12 @@ int20:
 ; int 21h, on the caller's stack. Returns with the caller's flags, carry
 ; set or cleared as the function says.
 int21:
+        cmp     ah, 0x02
+        je      put_character
         cmp     ah, 0x09
         je      print_string
+        cmp     ah, 0x40
+        je      write_handle
         cmp     ah, 0x48
         je      allocate
         cmp     ah, 0x49
@@ -489,6 +515,50 @@ return_carry:
         or      byte [bp+6], 1
         pop     bp
         iret
+
+; AL to port 0xE9 and the screen (the BIOS's teletype: CR, LF, BS, BEL
+; as a console shows them).
+output_character:
+        push    ax
+        push    bx
+        out     DEBUG_CONSOLE, al
+        mov     ah, 0x0E
+        mov     bx, 0x0007
+        int     0x10
+        pop     bx
+        pop     ax
+        ret
+
+; AH=02h: the character in DL. Returns AL = DL.
+put_character:
+        mov     al, dl
+        call    output_character
+        jmp     return_ok
+
+; AH=40h: CX bytes from DS:DX to handle BX. Handles 1 and 2 are the console;
+; any other fails with AX = 6 (invalid handle). Returns AX = CX.
+write_handle:
+        cmp     bx, 1
+        je      .console
+        cmp     bx, 2
+        je      .console
+        mov     ax, 6
+        jmp     return_carry
+.console:
+        push    cx
+        push    si
+        cld
+        mov     si, dx
+        jcxz    .done
+.next:
+        lodsb
+        call    output_character
+        loop    .next
+.done:
+        pop     si
+        pop     cx
+        mov     ax, cx
+        jmp     return_ok
 
 ; AH=09h: DS:DX, up to '$'. Returns AL = '$'.
 print_string:
@@ -725,11 +795,40 @@ resize:
         pop     es
         jmp     return_carry
 
-; AH=4Ch: terminate with code AL. Does not return.
+; AH=4Ch: terminate with code AL. Does not return. First what the program
+; left: the video mode and the keys waiting.
 terminate:
         push    cs
         pop     ds
-        mov     ah, al
+        mov     dl, al
+        mov     si, video_mode_line
+        call    debug_string
+        mov     ah, 0x0F
+        push    dx
+        int     0x10
+        pop     dx
+        and     al, 0x7F
+        call    debug_decimal
+        mov     si, newline
+        call    debug_string
+        mov     si, keys_line
+        call    debug_string
+        xor     cx, cx
+.key:
+        mov     ah, 0x01
+        int     0x16
+        jz      .counted
+        xor     ah, ah
+        int     0x16
+        inc     cx
+        cmp     cx, 255
+        jb      .key
+.counted:
+        mov     al, cl
+        call    debug_decimal
+        mov     si, newline
+        call    debug_string
+        mov     ah, dl
         mov     si, exit_line
         call    debug_string
         mov     al, ah
@@ -804,7 +903,16 @@ start_ip:       dw 0
 start_ss:       dw 0
 start_sp:       dw 0
 program_bytes:  dd PROGRAM_BYTES
-program_path:   db 'A:\', PROGRAM_NAME, 0
+environment_block:
+        ENVIRONMENT_STRINGS
+        db      0, 1, 0                 ; the end of the strings, the count 1
+        db      'A:\', PROGRAM_NAME, 0
+environment_block_end:
+command_tail:
+        COMMAND_TAIL_BYTES
+command_tail_end:
+video_mode_line: db 'video_mode=', 0
+keys_line:      db 'keys_waiting=', 0
 load_com_line:  db 'load=com', 10, 0
 load_exe_line:  db 'load=exe', 10, 0
 exit_line:      db 'exit=', 0

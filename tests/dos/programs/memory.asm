@@ -129,11 +129,36 @@ start:
         mov     ah, 0x09
         int     0x21
         report  'print.ax', ax
+        ; Text with a length to the console handles, and one character.
+        mov     dx, written
+        mov     cx, written_end - written
+        mov     bx, 1
+        mov     ah, 0x40
+        dos     'write1'
+        mov     dx, written
+        mov     cx, written_end - written
+        mov     bx, 2
+        mov     ah, 0x40
+        dos     'write2'
+        mov     bx, 5
+        mov     ah, 0x40
+        dos     'write5'
+        mov     dl, 'c'
+        mov     ah, 0x02
+        int     0x21
+        push    ax
+        mov     dl, 10                  ; the report's line after the character's
+        mov     ah, 0x02
+        int     0x21
+        pop     ax
+        report  'char.ax', ax
         mov     ax, 0x4C2A
         int     0x21
         report  'after_exit', 1         ; never reached
 
 message:        db 'print=ok', 13, 10, '$'
+written:        db 'wrote=$ok', 13, 10
+written_end:
 block_a:        dw 0
 block_b:        dw 0
 block_c:        dw 0
