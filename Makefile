@@ -29,7 +29,7 @@ SANITIZER_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_BENCHMARKS=OFF 
 	configure configure-tests configure-asan configure-tsan configure-web configure-dos dos-tests dist
 
 help:
-	@echo "make run     install the build packages if missing, build, open the window ($(BUILD)/host/demo)"
+	@echo "make run     install the build packages if missing, build, open the window ($(BUILD)/host/gf1torus)"
 	@echo "make test    install the test packages too, build everything, run every test (plain, ASan, TSan)"
 	@echo "make build   build the program only"
 	@echo "make dos     the real DOS program and its boot disk ($(DOS_BUILD)/)"
@@ -80,7 +80,7 @@ web: web-deps
 
 build: deps
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j$(JOBS) --target demo
+	cmake --build $(BUILD) -j$(JOBS) --target gf1torus
 
 # The real DOS program, a configuration of its own with its toolchain file:
 # the shipped program (GF1TORUS.COM, or .EXE for a module over 32,000 bytes)
@@ -104,7 +104,7 @@ dist: dos web
 	cmake -DDOS_DIR=$(abspath $(DOS_BUILD)) -DWEB_DIR=$(abspath $(WEB_BUILD)) -DOUT=$(abspath dist) -P tools/dist/make_dist.cmake
 
 run: build
-	$(BUILD)/host/demo
+	$(BUILD)/host/gf1torus
 
 # One after the other, whatever make's own -j: each build uses $(JOBS). Each
 # configuration's CTest log is kept beside its build; one summary of all of
@@ -128,7 +128,7 @@ test-asan: test-deps
 
 test-tsan: test-deps
 	@$(MAKE) --no-print-directory configure-tsan
-	cmake --build $(TSAN_BUILD) -j$(JOBS) --target demo e2e_tests
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target gf1torus e2e_tests
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -L e2e --output-log $(TSAN_BUILD)/ctest.log
 
 bench: test-deps

@@ -112,7 +112,7 @@ void BM_CaptureAudio120s(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureAudio120s)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The command of the goal, `demo --capture DIR --seconds 120 --no-frames
+// The command of the goal, `gf1torus --capture DIR --seconds 120 --no-frames
 // --fps 1`, start-up and exit included.
 void BM_DemoProcessAudio120s(benchmark::State& state) {
   const std::vector<std::string> args = {demo_program().string(), "--capture", scratch_folder("process").string(),

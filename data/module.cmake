@@ -12,7 +12,7 @@ set(carried_module_max_bytes 65535)  # read_pos and image_size are 16-bit
 # data/carried_module_size.h (the module's bytes and the image's room for
 # them) on its include path. The image has room for any module of up to
 # 65,535 bytes in the native and the browser build, where the host can put a
-# module file in place of the carried one (demo MODULE, the page's module
+# module file in place of the carried one (gf1torus MODULE, the page's module
 # file); a DOS program holds exactly what it carries.
 function(module_image_library target file dir)
   cmake_parse_arguments(IMAGE "" "GROW_TO" "" ${ARGN})

@@ -1,4 +1,4 @@
-// demo: the program on an emulated PC, in a window or in capture mode.
+// gf1torus: the program on an emulated PC, in a window or in capture mode.
 #include <cstdio>
 #include <optional>
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::string error;
     module = host::read_module_file(*options.module, error);
     if (!module) {
-      std::fprintf(stderr, "demo: %s\n", error.c_str());
+      std::fprintf(stderr, "gf1torus: %s\n", error.c_str());
       return host::exit_code::host_failure;
     }
   }

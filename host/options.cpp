@@ -32,7 +32,7 @@ ParsedOptions parse_options(int argc, char** argv) {
   CaptureSettings capture_settings;
   std::optional<std::string> capture_dir;
   CLI::App app{
-      "demo: a torus tumbles over two bouncing bands in VGA mode 13h while a four-channel module\n"
+      "gf1torus: a torus tumbles over two bouncing bands in VGA mode 13h while a four-channel module\n"
       "plays on a Gravis UltraSound, on an emulated PC. Any key ends it.\n\n"
       "Windowed (default): an SDL window shows the VGA screen at 4:3; Alt+Enter toggles full screen;\n"
       "every other key, or closing the window, ends the program through its own exit path.\n\n"
@@ -91,12 +91,12 @@ ParsedOptions parse_options(int argc, char** argv) {
     if (!why.empty()) {
       // A number hundreds of digits long is shown by its start.
       const std::string shown = seconds_text.size() > 24 ? seconds_text.substr(0, 20) + "..." : seconds_text;
-      std::fprintf(stderr, "demo: --seconds %s: %s\n", shown.c_str(), why.c_str());
+      std::fprintf(stderr, "gf1torus: --seconds %s: %s\n", shown.c_str(), why.c_str());
       return {std::nullopt, exit_code::usage};
     }
   }
   if (capture_dir && fps == 0) {
-    std::fprintf(stderr, "demo: --fps must be at least 1 in capture mode (time moves on by 1/fps per frame)\n");
+    std::fprintf(stderr, "gf1torus: --fps must be at least 1 in capture mode (time moves on by 1/fps per frame)\n");
     return {std::nullopt, exit_code::usage};
   }
   if (capture_dir) {

@@ -42,7 +42,7 @@ class CaptureAudio : public pc::AudioSink {
       rate_ = sound_rate_hz(machine_);
       wav_ = std::make_unique<WavWriter>(path_, rate_, &workers_);
     } else if (sound_rate_hz(machine_) != rate_ && !warned_) {
-      std::fprintf(stderr, "demo: warning: the card's rate changed to %d Hz during the capture; audio.wav stays at %d Hz\n",
+      std::fprintf(stderr, "gf1torus: warning: the card's rate changed to %d Hz during the capture; audio.wav stays at %d Hz\n",
                    sound_rate_hz(machine_), rate_);
       warned_ = true;
     }
@@ -113,19 +113,19 @@ class Capture {
     if (settings_.video) {
       ffmpeg_ = find_ffmpeg();
       if (ffmpeg_.empty()) {
-        std::fprintf(stderr, "demo: --video needs ffmpeg, which is not on PATH (apt-get install ffmpeg)\n");
+        std::fprintf(stderr, "gf1torus: --video needs ffmpeg, which is not on PATH (apt-get install ffmpeg)\n");
         return exit_code::host_failure;
       }
       bool usage = false;
       if (const std::string why = video_refusal(ffmpeg_, *settings_.video, dir_.string(), usage); !why.empty()) {
-        std::fprintf(stderr, "demo: %s\n", why.c_str());
+        std::fprintf(stderr, "gf1torus: %s\n", why.c_str());
         return usage ? exit_code::usage : exit_code::host_failure;
       }
     }
     std::error_code ec;
     fs::create_directories(dir_, ec);
     if (ec || access(dir_.c_str(), W_OK) != 0) {
-      std::fprintf(stderr, "demo: cannot write the capture folder %s: %s\n", dir_.c_str(),
+      std::fprintf(stderr, "gf1torus: cannot write the capture folder %s: %s\n", dir_.c_str(),
                    ec ? ec.message().c_str() : "permission denied");
       return exit_code::host_failure;
     }
@@ -133,12 +133,12 @@ class Capture {
     // would mix its files with ours.
     lock_ = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) {
-      std::fprintf(stderr, "demo: the capture folder %s is in use by another capture\n", dir_.c_str());
+      std::fprintf(stderr, "gf1torus: the capture folder %s is in use by another capture\n", dir_.c_str());
       return exit_code::host_failure;
     }
     if (!settings_.no_frames) fs::create_directories(dir_ / "frames", ec);
     if (ec) {
-      std::fprintf(stderr, "demo: cannot write the capture folder %s: %s\n", dir_.c_str(), ec.message().c_str());
+      std::fprintf(stderr, "gf1torus: cannot write the capture folder %s: %s\n", dir_.c_str(), ec.message().c_str());
       return exit_code::host_failure;
     }
     return 0;
@@ -175,7 +175,7 @@ class Capture {
     if (settings_.trace_ports) {
       trace_ = std::make_unique<PortTrace>(machine, (dir_ / "ports.log").string());
       if (!trace_->ok()) {
-        std::fprintf(stderr, "demo: cannot write %s: %s\n", (dir_ / "ports.log").c_str(), trace_->error().c_str());
+        std::fprintf(stderr, "gf1torus: cannot write %s: %s\n", (dir_ / "ports.log").c_str(), trace_->error().c_str());
         return false;
       }
       machine.bus().set_observer(trace_.get());
@@ -239,7 +239,7 @@ class Capture {
   void show_summary() const {
     if (!progress_) return;
     const unsigned long long frames = clock_->frame();
-    std::fprintf(stderr, "demo: captured %llu frame%s, %.2f s, into %s\n", frames, frames == 1 ? "" : "s",
+    std::fprintf(stderr, "gf1torus: captured %llu frame%s, %.2f s, into %s\n", frames, frames == 1 ? "" : "s",
                  clock_->seconds_run(), dir_.c_str());
   }
 

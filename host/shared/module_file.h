@@ -1,4 +1,4 @@
-// A module file the user gives (demo MODULE, or a file dropped on the window),
+// A module file the user gives (gf1torus MODULE, or a file dropped on the window),
 // checked before anything else happens. The loader would take any bytes; the
 // host refuses what no module layout explains, so that a wrong file ends at
 // once with its reason instead of playing noise.

@@ -40,7 +40,7 @@ RunOutcome outcome_of_run(pc::Machine& machine, const std::string& fault, const 
 
 int exit_code_of_run(pc::Machine& machine, const std::string& fault, const std::string& host_failure) {
   const RunOutcome outcome = outcome_of_run(machine, fault, host_failure);
-  if (!outcome.line.empty()) std::fprintf(stderr, "demo: %s\n", outcome.line.c_str());
+  if (!outcome.line.empty()) std::fprintf(stderr, "gf1torus: %s\n", outcome.line.c_str());
   return outcome.code;
 }
 

@@ -43,7 +43,7 @@ void RunSummary::print(const char* label, const Sample& from, const Sample& to) 
   const double machine = static_cast<double>(to.machine_time - from.machine_time) / pc::time_units_per_second;
   const uint32_t ticks = to.bios_ticks - from.bios_ticks;
   std::fprintf(stderr,
-               "demo: %s: wall %.1f s, machine %.1f s, timer interrupts %llu, bios ticks %u (%u in all), "
+               "gf1torus: %s: wall %.1f s, machine %.1f s, timer interrupts %llu, bios ticks %u (%u in all), "
                "%.2f per machine second, %.2f per wall second; audio callbacks %llu, late %llu\n",
                label, wall, machine, static_cast<unsigned long long>(to.interrupts - from.interrupts), ticks,
                to.bios_ticks, machine > 0 ? ticks / machine : 0.0, wall > 0 ? ticks / wall : 0.0,

@@ -61,7 +61,7 @@ bool Screen::open(bool fullscreen) {
     return false;
   }
   started_ = true;
-  window_ = sdl.SDL_CreateWindow("demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_window_w,
+  window_ = sdl.SDL_CreateWindow("gf1torus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_window_w,
                              default_window_h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));

@@ -111,7 +111,7 @@ class WindowPump {
       press(host_end_key);
       return;
     }
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    std::fprintf(stderr, "gf1torus: %s\n", error.c_str());
     screen_.set_title("cannot play " + error);
     notice_until_ = Clock::now() + notice_time;
   }
@@ -138,8 +138,8 @@ int run_windowed(const WindowSettings& settings, const std::string& playing,
   Screen screen;
   if (!screen.open(settings.fullscreen)) {
     std::fprintf(stderr,
-                 "demo: no display available (%s); to run without one, use capture mode: "
-                 "demo --capture DIR --seconds S\n",
+                 "gf1torus: no display available (%s); to run without one, use capture mode: "
+                 "gf1torus --capture DIR --seconds S\n",
                  screen.error().c_str());
     return exit_code::usage;
   }
@@ -153,7 +153,7 @@ int run_windowed(const WindowSettings& settings, const std::string& playing,
     AudioOutput audio(pc->machine);
     audio.set_volume(settings.volume_percent);
     if (!audio.start(audio_buffer_frames) && !warned_silent) {
-      std::fprintf(stderr, "demo: warning: no audio device (%s); running silent\n", audio.error().c_str());
+      std::fprintf(stderr, "gf1torus: warning: no audio device (%s); running silent\n", audio.error().c_str());
       warned_silent = true;
     }
     WindowPump pump(screen, pc->machine, settings.fps, title);

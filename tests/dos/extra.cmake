@@ -41,5 +41,5 @@ target_compile_definitions(dos_tests PRIVATE QEMU_BINARY="${QEMU_I386}" CMAKE_PR
                                             VERSION="${PROJECT_VERSION}")
 target_include_directories(dos_tests PRIVATE "${dos_tests_dir}")
 # The emulated PC's captures the program's runs are compared with.
-add_dependencies(dos_tests demo)
+add_dependencies(dos_tests gf1torus)
 gtest_discover_tests(dos_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS dos)

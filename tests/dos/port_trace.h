@@ -24,7 +24,7 @@ struct PortAccess {
 // deliveries counted from there.
 std::vector<PortAccess> read_qemu_trace(const std::filesystem::path& path);
 
-// The emulated PC's ports.log (`demo --capture DIR --trace-ports`).
+// The emulated PC's ports.log (`gf1torus --capture DIR --trace-ports`).
 std::vector<PortAccess> read_capture_trace(const std::filesystem::path& path);
 
 // The timer's ports (0x40-0x43) and the card's (base..base+0xF,

@@ -134,7 +134,7 @@ TEST(Capture, OnATerminalShowsProgressBrieflyAndASummary) {
   EXPECT_GE(redraws, 1u) << text;
   EXPECT_LE(redraws, 2 + static_cast<size_t>(wall * 5)) << text;
   EXPECT_NE(text.find("capturing: 60.0 of 60.0 s, frame 4200"), std::string::npos) << text;
-  EXPECT_NE(text.find("demo: captured 4200 frames, 60.00 s, into " + (dir / "out").string()), std::string::npos)
+  EXPECT_NE(text.find("gf1torus: captured 4200 frames, 60.00 s, into " + (dir / "out").string()), std::string::npos)
       << text;
 }
 
@@ -223,7 +223,7 @@ TEST_P(WithoutADisplay, WindowedSaysHowToCaptureAndExits2) {
   const test::DemoRun run = run_demo("", with_free_display(GetParam().environment) + " SDL_AUDIODRIVER=dummy");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
-  EXPECT_NE(run.stderr_text.find("use capture mode: demo --capture DIR --seconds S"), std::string::npos)
+  EXPECT_NE(run.stderr_text.find("use capture mode: gf1torus --capture DIR --seconds S"), std::string::npos)
       << run.stderr_text;
   EXPECT_EQ(std::count(run.stderr_text.begin(), run.stderr_text.end(), '\n'), 1) << run.stderr_text;
   EXPECT_LT(seconds, 1.0);

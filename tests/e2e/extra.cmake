@@ -1,8 +1,8 @@
 # The end-to-end tests run the real program.
-add_dependencies(e2e_tests demo)
+add_dependencies(e2e_tests gf1torus)
 
 # A second build of the program alone, carrying tests/e2e/modules/six_channels.mod
-# (CARRIED_MODULE), for the test that `demo MODULE` plays a module exactly as
+# (CARRIED_MODULE), for the test that `gf1torus MODULE` plays a module exactly as
 # a build carrying it would. Built once per build folder; the sanitizer
 # configurations of `make test` leave it out (DEMO_CARRIED_COMPARISON=OFF)
 # and the test then skips itself.
@@ -13,9 +13,9 @@ if(DEMO_CARRIED_COMPARISON)
   set(comparison_dir "${CMAKE_CURRENT_BINARY_DIR}/carried_comparison")
   # Under make, the inner build shares the outer one's jobs.
   if(CMAKE_GENERATOR MATCHES "Makefiles")
-    set(comparison_build "$(MAKE)" -C "${comparison_dir}" demo)
+    set(comparison_build "$(MAKE)" -C "${comparison_dir}" gf1torus)
   else()
-    set(comparison_build ${CMAKE_COMMAND} --build "${comparison_dir}" --target demo)
+    set(comparison_build ${CMAKE_COMMAND} --build "${comparison_dir}" --target gf1torus)
   endif()
   ExternalProject_Add(carried_comparison
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
@@ -28,6 +28,6 @@ if(DEMO_CARRIED_COMPARISON)
     INSTALL_COMMAND ""
     EXCLUDE_FROM_ALL ON)
   add_dependencies(e2e_tests carried_comparison)
-  target_compile_definitions(e2e_tests PRIVATE CARRYING_DEMO_BINARY="${comparison_dir}/host/demo")
+  target_compile_definitions(e2e_tests PRIVATE CARRYING_DEMO_BINARY="${comparison_dir}/host/gf1torus")
 endif()
 target_compile_definitions(e2e_tests PRIVATE COMPARISON_MODULE="${comparison_module}")

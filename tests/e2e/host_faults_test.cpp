@@ -124,7 +124,7 @@ TEST(Windowed, AlsaWithoutItsDeviceLeavesOnlyTheProgramsLine) {
   EXPECT_EQ(wait_exit(s.pid), 130);
   const std::string err = text_of(s.stderr_path);
   EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
-  EXPECT_EQ(err.rfind("demo: warning: no audio device (ALSA: ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("gf1torus: warning: no audio device (ALSA: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 

@@ -1,4 +1,4 @@
-// `demo MODULE`: a module file played in place of the carried one, as a build
+// `gf1torus MODULE`: a module file played in place of the carried one, as a build
 // carrying it would play it; and the files the host refuses, each with its
 // one line and exit code 1, before anything in the capture folder is touched.
 #include <gtest/gtest.h>
@@ -134,7 +134,7 @@ TEST_P(Refused, WithOneLineAndNothingTouched) {
     EXPECT_EQ(run.exit_code, 1) << run.stderr_text;
     EXPECT_NE(run.stderr_text.find(GetParam().says), std::string::npos) << run.stderr_text;
     EXPECT_EQ(std::count(run.stderr_text.begin(), run.stderr_text.end(), '\n'), 1) << run.stderr_text;
-    EXPECT_EQ(run.stderr_text.rfind("demo: ", 0), 0u) << run.stderr_text;
+    EXPECT_EQ(run.stderr_text.rfind("gf1torus: ", 0), 0u) << run.stderr_text;
   }
   EXPECT_TRUE(contents(earlier) == before);
   EXPECT_FALSE(fs::exists(dir / "new"));

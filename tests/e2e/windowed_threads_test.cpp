@@ -67,7 +67,7 @@ TEST_P(WindowedThreads, RunTogetherAndLeaveOnSigint) {
   // The BIOS's tick count went on through the chained handler: one tick every
   // 55 timer interrupts (give or take the few of start-up, before the 1 kHz
   // rate, that count one each).
-  const size_t at_exit = text.find("demo: summary at exit:");
+  const size_t at_exit = text.find("gf1torus: summary at exit:");
   ASSERT_NE(at_exit, std::string::npos) << text;
   const auto number_after = [&](const char* words) {
     const size_t at = text.find(words, at_exit);

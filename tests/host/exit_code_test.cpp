@@ -52,10 +52,10 @@ TEST_F(ExitCode, AHostFailureIsOneWithItsLine) {
   ASSERT_TRUE(host::run_program().empty());
   testing::internal::CaptureStderr();
   EXPECT_EQ(host::exit_code_of_run(machine(), {}, "cannot write audio.wav: disk full"), host::exit_code::host_failure);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "demo: cannot write audio.wav: disk full\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "gf1torus: cannot write audio.wav: disk full\n");
   testing::internal::CaptureStderr();
   EXPECT_EQ(host::exit_code_of_run(machine(), "unknown far address 1234:0000", {}), host::exit_code::host_failure);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "demo: the emulated machine stopped: unknown far address 1234:0000\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "gf1torus: the emulated machine stopped: unknown far address 1234:0000\n");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(Keys, ABrowsersKeyGivesTheWindowsWord) {
 }
 
 host::ParsedOptions parse(std::vector<std::string> words) {
-  words.insert(words.begin(), "demo");
+  words.insert(words.begin(), "gf1torus");
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   return host::parse_options(static_cast<int>(argv.size()), argv.data());

@@ -14,7 +14,7 @@ DemoRun run_demo(const std::string& arguments, const std::string& environment) {
 #ifdef DEMO_BINARY
   const std::string binary = DEMO_BINARY;
 #else
-  const std::string binary = "demo";
+  const std::string binary = "gf1torus";
 #endif
   const std::filesystem::path err = fresh_folder("stderr") / "stderr.txt";
   const std::string command = (environment.empty() ? "" : "env " + environment + " ") + "'" + binary + "' " + arguments +

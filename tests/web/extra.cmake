@@ -20,7 +20,7 @@ if(DEMO_WEB_DIR)
   add_executable(web_tests ${CMAKE_CURRENT_LIST_DIR}/web_test.cpp)
   target_link_libraries(web_tests PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(web_tests PRIVATE
-    DEMO_BINARY="$<TARGET_FILE:demo>"
+    DEMO_BINARY="$<TARGET_FILE:gf1torus>"
     DEMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     WEB_SITE_DIR="${DEMO_WEB_DIR}/site"
     WEB_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}"
@@ -28,6 +28,6 @@ if(DEMO_WEB_DIR)
     CHROMIUM_PROGRAM="${DEMO_CHROMIUM}"
     FIREFOX_PROGRAM="${DEMO_firefox_esr}"
     FIREFOX_MISSING="${firefox_missing}")
-  add_dependencies(web_tests demo)
+  add_dependencies(web_tests gf1torus)
   gtest_discover_tests(web_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS web)
 endif()
