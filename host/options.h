@@ -16,6 +16,8 @@ struct Options {
   bool fullscreen = false;
   int volume_percent = 100;  // windowed: the device's share of the card's output (0 with --mute)
   std::optional<std::string> module;  // a module file to play instead of the carried one
+  bool inspect = false;                    // windowed: open the inspector's panels at the start
+  std::optional<std::string> inspect_log;  // capture: one JSON line per frame with the machine's snapshot
 };
 
 // Parses argv. Returns the options, or an exit code when the program should

@@ -1,0 +1,137 @@
+#include "host/shared/port_meaning.h"
+
+#include <cstdio>
+
+#include "pc/gf1_registers.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint16_t pic_command_port = 0x20;
+constexpr uint16_t pic_end_of_interrupt = 0x20;
+constexpr uint16_t pit_first_port = 0x40;
+constexpr uint16_t pit_control_port = 0x43;
+
+std::string hex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*x", digits, value);
+  return text;
+}
+
+bool is_dram_register(uint8_t reg) {
+  return reg == pc::gf1_dram_address_low || reg == pc::gf1_dram_address_high;
+}
+
+}  // namespace
+
+std::string gf1_register_name(uint8_t reg) {
+  const bool read = reg < pc::gf1_dma_control && (reg & pc::gf1_read_flag) && reg != pc::gf1_irq_source;
+  const uint8_t number = read ? static_cast<uint8_t>(reg & ~pc::gf1_read_flag) : reg;
+  const char* name = nullptr;
+  switch (number) {
+    case pc::gf1_voice_control: name = "voice control"; break;
+    case pc::gf1_frequency_control: name = "frequency control"; break;
+    case pc::gf1_loop_start_high: name = "loop start high"; break;
+    case pc::gf1_loop_start_low: name = "loop start low"; break;
+    case pc::gf1_end_high: name = "end high"; break;
+    case pc::gf1_end_low: name = "end low"; break;
+    case pc::gf1_ramp_rate: name = "ramp rate"; break;
+    case pc::gf1_ramp_start: name = "ramp start"; break;
+    case pc::gf1_ramp_end: name = "ramp end"; break;
+    case pc::gf1_current_volume: name = "current volume"; break;
+    case pc::gf1_position_high: name = "position high"; break;
+    case pc::gf1_position_low: name = "position low"; break;
+    case pc::gf1_pan_position: name = "pan"; break;
+    case pc::gf1_ramp_control: name = "ramp control"; break;
+    case pc::gf1_active_voices: name = "active voices"; break;
+    case pc::gf1_dma_control: name = "DMA control"; break;
+    case pc::gf1_dma_start_address: name = "DMA start address"; break;
+    case pc::gf1_dram_address_low: name = "DRAM address low"; break;
+    case pc::gf1_dram_address_high: name = "DRAM address high"; break;
+    case pc::gf1_timer_control: name = "timer control"; break;
+    case pc::gf1_timer1_count: name = "timer 1 count"; break;
+    case pc::gf1_timer2_count: name = "timer 2 count"; break;
+    case pc::gf1_sampling_frequency: name = "sampling frequency"; break;
+    case pc::gf1_sampling_control: name = "sampling control"; break;
+    case pc::gf1_joystick_trim: name = "joystick trim"; break;
+    case pc::gf1_reset: name = "reset"; break;
+    case pc::gf1_irq_source: name = "IRQ source"; break;
+    default: break;
+  }
+  std::string text = name ? name : "register " + hex(number, 2);
+  return read ? text + " (read back)" : text;
+}
+
+std::string PortMeaning::decode(char direction, int width, uint16_t port, uint16_t value, AccessKind& kind) {
+  const bool out = direction == 'o';
+  if (port == pic_command_port) {
+    if (out && value == pic_end_of_interrupt) {
+      kind = AccessKind::eoi;
+      return "end of interrupt";
+    }
+    return out ? "interrupt controller command " + hex(value, 2) : "interrupt controller status";
+  }
+  if (port >= pit_first_port && port <= pit_control_port) {
+    kind = AccessKind::timer;
+    if (port == pit_control_port) return out ? "timer mode " + hex(value, 2) : "timer control read";
+    return out ? "timer channel " + std::to_string(port - pit_first_port) + " count byte " + hex(value, 2)
+               : "timer channel " + std::to_string(port - pit_first_port) + " read";
+  }
+  const uint16_t offset = static_cast<uint16_t>(port - base_);
+  switch (offset) {
+    case pc::gf1_mix_control_offset:
+      return out ? "mix control " + hex(value, 2) : "delay read (mix control)";
+    case pc::gf1_irq_status_offset:
+      return out ? "IRQ status write" : "IRQ status";
+    case pc::gf1_voice_select_offset:
+      if (!out) return "voice select read";
+      voice_ = static_cast<uint8_t>(value & 0x1F);
+      return "voice " + std::to_string(voice_);
+    case pc::gf1_register_select_offset:
+      if (!out) return "register select read";
+      register_ = static_cast<uint8_t>(value);
+      if (is_dram_register(register_)) kind = AccessKind::dram;
+      return "select " + gf1_register_name(register_);
+    case pc::gf1_data_low_offset:
+      return register_data(direction, width, value, false, kind);
+    case pc::gf1_data_high_offset:
+      return register_data(direction, width, value, true, kind);
+    case pc::gf1_dram_data_offset:
+      kind = AccessKind::dram;
+      return "DRAM " + hex(dram_address_, 5) + (out ? " = " : " reads ") + hex(value & 0xFF, 2);
+    default:
+      break;
+  }
+  return (out ? "port " : "read of port ") + hex(port, 4);
+}
+
+std::string PortMeaning::register_data(char direction, int width, uint16_t value, bool high_byte, AccessKind& kind) {
+  const bool out = direction == 'o';
+  const bool voice_register = register_ <= (pc::gf1_last_voice_register | pc::gf1_read_flag) &&
+                              (register_ & 0x7F) <= pc::gf1_last_voice_register;
+  std::string text = gf1_register_name(register_);
+  if (is_dram_register(register_)) {
+    kind = AccessKind::dram;
+    if (out && register_ == pc::gf1_dram_address_low && width == 16)
+      dram_address_ = (dram_address_ & 0xF0000) | value;
+    else if (out && register_ == pc::gf1_dram_address_high && (high_byte || width == 16))
+      dram_address_ = (dram_address_ & 0xFFFF) | (static_cast<uint32_t>((width == 16 ? value >> 8 : value) & 0x0F) << 16);
+  }
+  std::string shown;
+  if (width == 16) {
+    // An 8-bit register keeps the high byte of a 16-bit write.
+    shown = pc::gf1_register_is_16bit(register_) ? hex(value, 4) : hex(value >> 8, 2);
+  } else if (!high_byte) {
+    text += " low byte";
+    shown = hex(value & 0xFF, 2);
+  } else {
+    if (pc::gf1_register_is_16bit(register_)) text += " high byte";
+    shown = hex(value & 0xFF, 2);
+  }
+  text += (out ? " = " : " reads ") + shown;
+  if (voice_register && (register_ & 0x7F) != pc::gf1_active_voices) text += " (voice " + std::to_string(voice_) + ")";
+  return text;
+}
+
+}  // namespace host
