@@ -11,6 +11,8 @@
 #include "host/frame_pixels.h"
 #include "host/port_trace.h"
 #include "host/program_run.h"
+#include "host/shared/machine_inspector.h"
+#include "host/shared/snapshot_json.h"
 #include "web/module_choice.h"
 
 namespace {
@@ -19,6 +21,7 @@ EM_JS(void, capture_frame, (double frame, const uint8_t* indices, const uint8_t*
       { Module.onCaptureFrame(frame, indices, palette_rgb); });
 EM_JS(void, capture_audio, (const int16_t* interleaved, size_t frames), { Module.onCaptureAudio(interleaved, frames); });
 EM_JS(void, capture_trace, (const char* text, size_t bytes), { Module.onCaptureTrace(text, bytes); });
+EM_JS(void, capture_inspect, (const char* text, size_t bytes), { Module.onCaptureInspect(text, bytes); });
 EM_JS(void, capture_end_line, (const char* line), { Module.onCaptureEnd(UTF8ToString(line)); });
 
 class HandedAudio : public pc::AudioSink {
@@ -48,8 +51,9 @@ class HandedTrace : public pc::PortObserver {
 
 // Runs the program, carrying the module web_choose_module() chose, if any,
 // for `seconds` of emulated time at `fps` frame-loop iterations per second;
-// returns its exit code as capture mode does.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int trace_ports) {
+// returns its exit code as capture mode does. With `inspect`, each frame's
+// snapshot is handed over as --inspect-log writes it.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int trace_ports, int inspect) {
   load_chosen_module();
   host::EmulatedPc pc;
   pc::Machine& machine = pc.machine;
@@ -58,9 +62,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int
   HandedTrace trace(machine);
   if (trace_ports) machine.bus().set_observer(&trace);
 
+  host::MachineInspector inspector(machine);
+  host::MachineSnapshot snapshot;
+  std::string line;
+  if (inspect) inspector.attach(trace_ports ? &trace : nullptr, &audio);
+
   host::CaptureClock clock(machine, seconds, fps);
   host::IndexedFrame picture;
   pc.door.set_keystroke_hook([&] {
+    if (inspect) {
+      inspector.take(clock.frame() + 1, snapshot);
+      line.clear();
+      host::append_snapshot_json(snapshot, true, line);
+      line += '\n';
+      capture_inspect(line.data(), line.size());
+    }
     // The frame just shown is iteration clock.frame() + 1, as in capture mode.
     machine.vga().to_indexed(picture.indices.data(), picture.palette_rgb.data());
     capture_frame(static_cast<double>(clock.frame() + 1), picture.indices.data(), picture.palette_rgb.data());
@@ -70,6 +86,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_capture_run(double seconds, int fps, int
   });
   const std::string fault = host::run_program();
   trace.flush();
+  inspector.detach();
   machine.bus().set_observer(nullptr);
   machine.set_audio_sink(nullptr);
   pc.door.set_keystroke_hook(nullptr);
