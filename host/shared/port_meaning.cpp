@@ -26,7 +26,7 @@ bool is_dram_register(uint8_t reg) {
 }  // namespace
 
 std::string gf1_register_name(uint8_t reg) {
-  const bool read = reg < pc::gf1_dma_control && (reg & pc::gf1_read_flag) && reg != pc::gf1_irq_source;
+  const bool read = (reg & pc::gf1_read_flag) && (reg & ~pc::gf1_read_flag) <= pc::gf1_last_voice_register;
   const uint8_t number = read ? static_cast<uint8_t>(reg & ~pc::gf1_read_flag) : reg;
   const char* name = nullptr;
   switch (number) {
