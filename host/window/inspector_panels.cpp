@@ -189,7 +189,8 @@ void draw_timeline_panel(const std::deque<InterruptView>& interrupts) {
     ImGui::TextUnformatted(entry.name);
     ImGui::SameLine();
   }
-  ImGui::TextDisabled("top: row (white), BIOS chained (red)");
+  ImGui::NewLine();
+  ImGui::TextDisabled("marks on top: a row played (white), the BIOS's handler chained (red)");
 }
 
 void draw_output_panel(const MachineSnapshot& s) {

@@ -165,6 +165,16 @@ void WindowInspector::print_figures() const {
                static_cast<unsigned long long>(run_.intervals + 1), run_.interval_sum_ms / run_.intervals,
                run_.interval_max_ms, static_cast<unsigned long long>(run_.panel_draws),
                run_.panel_draws ? run_.panels_sum_ms / run_.panel_draws : 0.0, run_.panels_max_ms);
+  if (audio_.device_rate() > 0) {
+    // The sound's delay on our side: the device's buffer and what the
+    // callbacks held back on top of it.
+    const int frames = audio_.device_buffer_frames() + audio_.max_held_frames();
+    std::fprintf(stderr,
+                 "demo: window: sound: device buffer %d frames at %d Hz, held at most %d more: %.1f ms; longest "
+                 "callback %.3f ms\n",
+                 audio_.device_buffer_frames(), audio_.device_rate(), audio_.max_held_frames(),
+                 frames * 1000.0 / audio_.device_rate(), static_cast<double>(audio_.max_callback_ns()) / 1e6);
+  }
 }
 
 }  // namespace host
