@@ -36,6 +36,7 @@ struct PageInspector {
   void attach() {
     if (!machine || inspector) return;
     inspector = std::make_unique<host::MachineInspector>(*machine);
+    inspector->set_keep_accesses(false);  // the panels draw their counts
     inspector->attach(nullptr, sink);
   }
   void detach() {
@@ -47,8 +48,6 @@ struct PageInspector {
     if (!inspector) return;
     inspector->take(frame, latest);
     unseen.insert(unseen.end(), latest.interrupts.begin(), latest.interrupts.end());
-    // Only the interrupts' counts reach the page, not every access.
-    latest.accesses.clear();
     ++version;
   }
   void run_step(Step s) {

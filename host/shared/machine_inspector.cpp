@@ -84,7 +84,10 @@ void MachineInspector::on_port_access(pc::PortDirection direction, int width, ui
   access.value = width == 8 ? static_cast<uint16_t>(value & 0xFF) : value;
   access.kind = in_handler ? AccessKind::other : AccessKind::foreground;
   access.meaning = meaning_.decode(access.direction, width, port, access.value, access.kind);
-  accesses_.push_back(std::move(access));
+  if (keep_accesses_)
+    accesses_.push_back(std::move(access));
+  else if (in_handler)
+    ++open_view_.accesses[static_cast<size_t>(access.kind)];
   if (next_observer_) next_observer_->on_port_access(direction, width, port, value);
 }
 
@@ -120,6 +123,11 @@ void MachineInspector::close_interrupt() {
   open_view_.work = work;
   open_view_.bios_chained = machine_.bios().tick_count() != before_bios_ticks_;
   const AccessKind card_kind = kind_of_work(work);
+  auto& counts = open_view_.accesses;
+  if (!keep_accesses_ && card_kind != AccessKind::other) {
+    counts[static_cast<size_t>(card_kind)] += counts[static_cast<size_t>(AccessKind::other)];
+    counts[static_cast<size_t>(AccessKind::other)] = 0;
+  }
   for (size_t i = open_first_access_; i < accesses_.size(); ++i) {
     PortAccess& access = accesses_[i];
     if (access.kind == AccessKind::other) access.kind = card_kind;

@@ -34,6 +34,9 @@ class MachineInspector : public pc::PortObserver, public pc::AudioSink {
   // Gives the bus and the sink back to what was behind.
   void detach();
   bool attached() const { return attached_; }
+  // Without the accesses themselves (the panels draw only their counts per
+  // interrupt): nothing is kept of an access but its count.
+  void set_keep_accesses(bool keep) { keep_accesses_ = keep; }
 
   // The machine as it stands, with the accesses and interrupts since the
   // last snapshot (which are then cleared). `frame` is the host's count.
@@ -60,6 +63,7 @@ class MachineInspector : public pc::PortObserver, public pc::AudioSink {
   pc::PortObserver* next_observer_ = nullptr;
   pc::AudioSink* next_sink_ = nullptr;
   bool attached_ = false;
+  bool keep_accesses_ = true;
   PortMeaning meaning_;
 
   std::vector<PortAccess> accesses_;

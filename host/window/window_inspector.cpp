@@ -34,6 +34,7 @@ void WindowInspector::attach() {
   if (!panels_.window) panels_.window = std::make_unique<InspectorWindow>(screen_.window(), screen_.renderer());
   std::lock_guard guard(machine_.lock());
   if (!inspector_) inspector_ = std::make_unique<MachineInspector>(machine_);
+  inspector_->set_keep_accesses(false);  // the panels draw their counts
   // In front of the audio output, the sink the machine has now.
   inspector_->attach(nullptr, &audio_);
 }
