@@ -83,11 +83,13 @@ void MachineInspector::on_port_access(pc::PortDirection direction, int width, ui
   access.port = port;
   access.value = width == 8 ? static_cast<uint16_t>(value & 0xFF) : value;
   access.kind = in_handler ? AccessKind::other : AccessKind::foreground;
-  access.meaning = meaning_.decode(access.direction, width, port, access.value, access.kind);
-  if (keep_accesses_)
+  if (keep_accesses_) {
+    access.meaning = meaning_.decode(access.direction, width, port, access.value, access.kind);
     accesses_.push_back(std::move(access));
-  else if (in_handler)
-    ++open_view_.accesses[static_cast<size_t>(access.kind)];
+  } else {
+    meaning_.follow(access.direction, width, port, access.value, access.kind);
+    if (in_handler) ++open_view_.accesses[static_cast<size_t>(access.kind)];
+  }
   if (next_observer_) next_observer_->on_port_access(direction, width, port, value);
 }
 

@@ -63,17 +63,45 @@ std::string gf1_register_name(uint8_t reg) {
   return read ? text + " (read back)" : text;
 }
 
-std::string PortMeaning::decode(char direction, int width, uint16_t port, uint16_t value, AccessKind& kind) {
+void PortMeaning::follow(char direction, int width, uint16_t port, uint16_t value, AccessKind& kind) {
   const bool out = direction == 'o';
   if (port == pic_command_port) {
-    if (out && value == pic_end_of_interrupt) {
-      kind = AccessKind::eoi;
-      return "end of interrupt";
-    }
-    return out ? "interrupt controller command " + hex(value, 2) : "interrupt controller status";
+    if (out && value == pic_end_of_interrupt) kind = AccessKind::eoi;
+    return;
   }
   if (port >= pit_first_port && port <= pit_control_port) {
     kind = AccessKind::timer;
+    return;
+  }
+  const uint16_t offset = static_cast<uint16_t>(port - base_);
+  if (offset == pc::gf1_voice_select_offset && out) voice_ = static_cast<uint8_t>(value & 0x1F);
+  if (offset == pc::gf1_register_select_offset && out) register_ = static_cast<uint8_t>(value);
+  if (offset == pc::gf1_dram_data_offset) kind = AccessKind::dram;
+  if ((offset == pc::gf1_register_select_offset || offset == pc::gf1_data_low_offset ||
+       offset == pc::gf1_data_high_offset) &&
+      is_dram_register(register_)) {
+    kind = AccessKind::dram;
+    if (offset != pc::gf1_register_select_offset) follow_dram_address(direction, width, value, offset == pc::gf1_data_high_offset);
+  }
+}
+
+void PortMeaning::follow_dram_address(char direction, int width, uint16_t value, bool high_byte) {
+  if (direction != 'o') return;
+  if (register_ == pc::gf1_dram_address_low && width == 16)
+    dram_address_ = (dram_address_ & 0xF0000) | value;
+  else if (register_ == pc::gf1_dram_address_high && (high_byte || width == 16))
+    dram_address_ = (dram_address_ & 0xFFFF) | (static_cast<uint32_t>((width == 16 ? value >> 8 : value) & 0x0F) << 16);
+}
+
+std::string PortMeaning::decode(char direction, int width, uint16_t port, uint16_t value, AccessKind& kind) {
+  const bool out = direction == 'o';
+  const uint32_t dram_address = dram_address_;  // the byte's address, before this access moves it
+  follow(direction, width, port, value, kind);
+  if (port == pic_command_port) {
+    if (out && value == pic_end_of_interrupt) return "end of interrupt";
+    return out ? "interrupt controller command " + hex(value, 2) : "interrupt controller status";
+  }
+  if (port >= pit_first_port && port <= pit_control_port) {
     if (port == pit_control_port) return out ? "timer mode " + hex(value, 2) : "timer control read";
     return out ? "timer channel " + std::to_string(port - pit_first_port) + " count byte " + hex(value, 2)
                : "timer channel " + std::to_string(port - pit_first_port) + " read";
@@ -85,39 +113,26 @@ std::string PortMeaning::decode(char direction, int width, uint16_t port, uint16
     case pc::gf1_irq_status_offset:
       return out ? "IRQ status write" : "IRQ status";
     case pc::gf1_voice_select_offset:
-      if (!out) return "voice select read";
-      voice_ = static_cast<uint8_t>(value & 0x1F);
-      return "voice " + std::to_string(voice_);
+      return out ? "voice " + std::to_string(voice_) : "voice select read";
     case pc::gf1_register_select_offset:
-      if (!out) return "register select read";
-      register_ = static_cast<uint8_t>(value);
-      if (is_dram_register(register_)) kind = AccessKind::dram;
-      return "select " + gf1_register_name(register_);
+      return out ? "select " + gf1_register_name(register_) : "register select read";
     case pc::gf1_data_low_offset:
-      return register_data(direction, width, value, false, kind);
+      return register_data(direction, width, value, false);
     case pc::gf1_data_high_offset:
-      return register_data(direction, width, value, true, kind);
+      return register_data(direction, width, value, true);
     case pc::gf1_dram_data_offset:
-      kind = AccessKind::dram;
-      return "DRAM " + hex(dram_address_, 5) + (out ? " = " : " reads ") + hex(value & 0xFF, 2);
+      return "DRAM " + hex(dram_address, 5) + (out ? " = " : " reads ") + hex(value & 0xFF, 2);
     default:
       break;
   }
   return (out ? "port " : "read of port ") + hex(port, 4);
 }
 
-std::string PortMeaning::register_data(char direction, int width, uint16_t value, bool high_byte, AccessKind& kind) {
+std::string PortMeaning::register_data(char direction, int width, uint16_t value, bool high_byte) const {
   const bool out = direction == 'o';
   const bool voice_register = register_ <= (pc::gf1_last_voice_register | pc::gf1_read_flag) &&
                               (register_ & 0x7F) <= pc::gf1_last_voice_register;
   std::string text = gf1_register_name(register_);
-  if (is_dram_register(register_)) {
-    kind = AccessKind::dram;
-    if (out && register_ == pc::gf1_dram_address_low && width == 16)
-      dram_address_ = (dram_address_ & 0xF0000) | value;
-    else if (out && register_ == pc::gf1_dram_address_high && (high_byte || width == 16))
-      dram_address_ = (dram_address_ & 0xFFFF) | (static_cast<uint32_t>((width == 16 ? value >> 8 : value) & 0x0F) << 16);
-  }
   std::string shown;
   if (width == 16) {
     // An 8-bit register keeps the high byte of a 16-bit write.

@@ -22,9 +22,12 @@ class PortMeaning {
   // interrupt (`kind`; left as it is for any other access). Follows the
   // card's selects.
   std::string decode(char direction, int width, uint16_t port, uint16_t value, AccessKind& kind);
+  // The same without the words: the selects followed, the kind set.
+  void follow(char direction, int width, uint16_t port, uint16_t value, AccessKind& kind);
 
  private:
-  std::string register_data(char direction, int width, uint16_t value, bool high_byte, AccessKind& kind);
+  void follow_dram_address(char direction, int width, uint16_t value, bool high_byte);
+  std::string register_data(char direction, int width, uint16_t value, bool high_byte) const;
 
   uint16_t base_;
   uint8_t voice_ = 0;

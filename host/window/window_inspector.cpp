@@ -81,6 +81,7 @@ void WindowInspector::take() {
 
 void WindowInspector::on_keystroke_check(uint64_t frame) {
   frame_ = frame;
+  ++checks_;
   if (inspector_) take();
 }
 
@@ -160,10 +161,12 @@ void WindowInspector::presented() {
 
 void WindowInspector::print_figures() const {
   if (!run_.intervals) return;
+  const double wall_s = ms_between(run_start_, Clock::now()) / 1000;
   std::fprintf(stderr,
-               "demo: window: %llu frames presented, every %.2f ms on average, longest %.2f ms; panels drawn %llu "
-               "times, %.3f ms on average, longest %.3f ms\n",
-               static_cast<unsigned long long>(run_.intervals + 1), run_.interval_sum_ms / run_.intervals,
+               "demo: window: frame loop %.1f a second; %llu frames presented, every %.2f ms on average, longest "
+               "%.2f ms; panels drawn %llu times, %.3f ms on average, longest %.3f ms\n",
+               static_cast<double>(checks_) / wall_s, static_cast<unsigned long long>(run_.intervals + 1),
+               run_.interval_sum_ms / run_.intervals,
                run_.interval_max_ms, static_cast<unsigned long long>(run_.panel_draws),
                run_.panel_draws ? run_.panels_sum_ms / run_.panel_draws : 0.0, run_.panels_max_ms);
   if (audio_.device_rate() > 0) {

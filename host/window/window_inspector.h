@@ -81,6 +81,8 @@ class WindowInspector {
   Clock::time_point last_present_{};
   Figures second_{}, run_{};  // this second's (shown), the whole run's (printed)
   Clock::time_point second_start_ = Clock::now();
+  Clock::time_point run_start_ = Clock::now();
+  uint64_t checks_ = 0;  // keystroke checks: the frame loop's pace
 };
 
 }  // namespace host

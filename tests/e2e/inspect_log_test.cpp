@@ -199,19 +199,24 @@ void PrintTo(const PlaybackCase& c, std::ostream* os) { *os << c.name; }
 
 class InspectLogPlayback : public ::testing::TestWithParam<PlaybackCase> {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path dir = fresh_folder("inspect_modules");
-    const std::vector<uint8_t> tone = tone_module();
-    std::ofstream(dir / "tone.mod", std::ios::binary).write(reinterpret_cast<const char*>(tone.data()),
-                                                            static_cast<std::streamsize>(tone.size()));
-    captures()["tone"] = capture("inspect_tone", "'" + (dir / "tone.mod").string() + "'", 12);
-    captures()["song"] = capture("inspect_song", "", 12);
+  // Each module's capture once per test program (ctest runs each case in a
+  // program of its own, which then makes only the one it needs).
+  const Capture& run() {
+    static std::map<bool, Capture> captures;
+    const bool tone = GetParam().tone;
+    if (!captures.count(tone)) {
+      if (tone) {
+        const fs::path dir = fresh_folder("inspect_modules");
+        const std::vector<uint8_t> bytes = tone_module();
+        std::ofstream(dir / "tone.mod", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        captures[tone] = capture("inspect_tone", "'" + (dir / "tone.mod").string() + "'", 8);
+      } else {
+        captures[tone] = capture("inspect_song", "", 8);
+      }
+    }
+    return captures[tone];
   }
-  static std::map<std::string, Capture>& captures() {
-    static std::map<std::string, Capture> all;
-    return all;
-  }
-  const Capture& run() { return captures()[GetParam().tone ? "tone" : "song"]; }
   void SetUp() override {
     if (!GetParam().tone) SKIP_UNLESS_THE_SONG_IS_CARRIED();
   }

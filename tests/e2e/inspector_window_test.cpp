@@ -143,8 +143,13 @@ class InspectorWindow : public ::testing::Test {
 
 TEST_F(InspectorWindow, PanelsBesideThePictureF2TogglesAnotherKeyEnds) {
   const fs::path err = dir_ / "stderr.txt";
+  // SDL's software renderer onto the X window (no GL under its window
+  // surface either): on Xvfb GL is Mesa's llvmpipe, whose own threads
+  // ThreadSanitizer cannot follow. The panels draw the same.
   const pid_t demo = spawn({DEMO_BINARY, "--inspect"},
-                           {"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}, err);
+                           {"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                            "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"},
+                           err);
   ASSERT_GT(demo, 0);
   std::string id;
   for (int i = 0; i < 100 && id.empty(); ++i, std::this_thread::sleep_for(100ms)) id = window_id();

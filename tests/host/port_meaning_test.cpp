@@ -47,11 +47,14 @@ TEST(PortMeaning, FollowsTheCardsSelectsAccessByAccess) {
       {'o', 8, 0x315, 0x07, "reset = 0x07", AccessKind::other},
       {'o', 8, 0x210, 0x01, "mix control 0x01", AccessKind::other},
   };
-  host::PortMeaning meaning(0x210);
+  // Followed without the words (as the panels do), the kinds are the same.
+  host::PortMeaning meaning(0x210), quiet(0x210);
   for (const Access& a : conversation) {
-    AccessKind kind = AccessKind::other;
+    AccessKind kind = AccessKind::other, quiet_kind = AccessKind::other;
     EXPECT_EQ(meaning.decode(a.direction, a.width, a.port, a.value, kind), a.meaning);
     EXPECT_EQ(kind, a.kind) << a.meaning;
+    quiet.follow(a.direction, a.width, a.port, a.value, quiet_kind);
+    EXPECT_EQ(quiet_kind, a.kind) << a.meaning;
   }
 }
 
