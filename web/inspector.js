@@ -223,10 +223,15 @@ window.inspector = (() => {
   $('inspector-tick').addEventListener('click', () => machine && machine._web_inspect_step(1));
   $('inspector-row').addEventListener('click', () => machine && machine._web_inspect_step(2));
   window.addEventListener('keydown', (event) => {
-    if (event.code !== 'F2') return;
+    if (event.code !== 'F2') {
+      if (paused) setPaused(false);  // the program's key: a paused program would not see it
+      return;
+    }
     event.preventDefault();
     if (!event.repeat) toggle();
   });
+  const stop = document.getElementById('stop');
+  if (stop) stop.addEventListener('click', () => { if (paused) setPaused(false); });
   const button = document.getElementById('inspect');
   if (button) button.addEventListener('click', toggle);
 
