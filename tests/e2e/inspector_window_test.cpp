@@ -181,7 +181,38 @@ TEST_F(InspectorWindow, PanelsBesideThePictureF2TogglesAnotherKeyEnds) {
   int status = 0;
   EXPECT_EQ(waitpid(demo, &status, WNOHANG), 0) << "F2 ended the program";
 
-  // Any other key: the program's own way out, exit code 0.
+  // Pause (the panel's first button): the picture stands; a row's step
+  // moves the pattern on, not the picture.
+  const auto click = [&](int at_x, int at_y) {
+    x("xdotool mousemove --window " + id + " " + std::to_string(at_x) + " " + std::to_string(at_y) + " click 1");
+  };
+  const auto picture_of = [&](const test::Picture& p) {
+    std::vector<uint8_t> part;
+    for (int y = open.y; y < open.y + open.h; ++y)
+      part.insert(part.end(), p.rgb.begin() + (y * p.width + open.x) * 3, p.rgb.begin() + (y * p.width + split) * 3);
+    return part;
+  };
+  const auto pattern_of = [&](const test::Picture& p) {  // the panel's first rows: position and pattern
+    std::vector<uint8_t> part;
+    for (int y = open.y; y < open.y + 250; ++y)
+      part.insert(part.end(), p.rgb.begin() + (y * p.width + split) * 3,
+                  p.rgb.begin() + (y * p.width + open.x + open.w) * 3);
+    return part;
+  };
+  click(990, 35);  // Pause
+  std::this_thread::sleep_for(500ms);
+  const test::Picture paused = screenshot("paused.png");
+  std::this_thread::sleep_for(700ms);
+  const test::Picture still = screenshot("still.png");
+  EXPECT_TRUE(picture_of(paused) == picture_of(still)) << "the picture moved while paused";
+  EXPECT_TRUE(pattern_of(paused) == pattern_of(still)) << "the player moved while paused";
+  click(1130, 35);  // Step row
+  std::this_thread::sleep_for(500ms);
+  const test::Picture stepped = screenshot("stepped.png");
+  EXPECT_TRUE(picture_of(stepped) == picture_of(still)) << "the foreground ran in a step";
+  EXPECT_FALSE(pattern_of(stepped) == pattern_of(still)) << "a row's step moved nothing";
+
+  // Any other key (paused: it resumes first): the program's own way out, exit code 0.
   x("xdotool windowfocus --sync " + id + " key a");
   pid_t done = 0;
   for (int i = 0; i < 100 && done == 0; ++i, std::this_thread::sleep_for(100ms)) done = waitpid(demo, &status, WNOHANG);
