@@ -57,14 +57,14 @@ size_t frame_count(const fs::path& dir) {
 // rows, channel 2 one every 8 rows with a volume effect, over two patterns
 // that the song plays in turn.
 std::vector<uint8_t> tone_module() {
-  test::ModuleSpec spec;
-  spec.song_length = 2;
-  spec.orders[0] = 0;
-  spec.orders[1] = 1;
-  spec.samples = {{1000, 0, 64, 0, 1000}, {600, 0, 48, 0, 1}};
-  std::vector<uint8_t> file = test::build_module(spec);
-  const size_t patterns = test::header_bytes_of(spec);
-  for (size_t i = 0; i < test::pattern_bytes_of(spec); ++i) file[patterns + i] = 0;
+  test::ModuleSpec layout;
+  layout.song_length = 2;
+  layout.orders[0] = 0;
+  layout.orders[1] = 1;
+  layout.samples = {{1000, 0, 64, 0, 1000}, {600, 0, 48, 0, 1}};
+  std::vector<uint8_t> file = test::build_module(layout);
+  const size_t patterns = test::header_bytes_of(layout);
+  for (size_t i = 0; i < test::pattern_bytes_of(layout); ++i) file[patterns + i] = 0;
   const auto put = [&](int pattern, int row, int channel, int sample, int period, int effect, int parameter) {
     uint8_t* cell = &file[patterns + static_cast<size_t>(((pattern * 64 + row) * 4 + channel) * 4)];
     cell[0] = static_cast<uint8_t>((sample & 0xF0) | (period >> 8));
@@ -131,7 +131,9 @@ TEST(InspectLog, LeavesTheCaptureAsItWas) {
               0);
     EXPECT_EQ(read_file(plain / "audio.wav"), read_file(logged / "audio.wav")) << "trace " << trace;
     EXPECT_EQ(frames_bytes(plain), frames_bytes(logged)) << "trace " << trace;
-    if (trace) EXPECT_EQ(read_file(plain / "ports.log"), read_file(logged / "ports.log"));
+    if (trace) {
+      EXPECT_EQ(read_file(plain / "ports.log"), read_file(logged / "ports.log"));
+    }
     EXPECT_FALSE(fs::exists(logged / "inspect.jsonl.partial"));
   }
 }
@@ -323,12 +325,15 @@ TEST_P(InspectLogPlayback, VoicesHoldWhatTheTraceLastWrote) {
         const double hz = (w.frequency >> 1) / 512.0 * frame.at("output").at("rate_hz").get<double>();
         ASSERT_NEAR(v.at("frequency_hz").get<double>(), hz, 0.02 + hz * 1e-4) << where;
       }
-      if (w.volume >= 0 && !v.at("ramping").get<bool>()) ASSERT_EQ(v.at("volume").get<int>(), w.volume) << where;
+      if (w.volume >= 0 && !v.at("ramping").get<bool>()) {
+        ASSERT_EQ(v.at("volume").get<int>(), w.volume) << where;
+      }
       if (w.ramp_bound >= 0) {
-        if (v.at("ramping").get<bool>())
+        if (v.at("ramping").get<bool>()) {
           ASSERT_EQ(v.at("ramp_target").get<int>(), w.ramp_bound) << where;
-        else  // it stopped short of its bound by less than one step (63)
+        } else {  // it stopped short of its bound by less than one step (63)
           ASSERT_LE(std::abs(v.at("volume").get<int>() - w.ramp_bound), 63) << where;
+        }
       }
       ++compared;
     }
