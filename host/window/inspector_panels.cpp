@@ -71,7 +71,7 @@ void draw_pattern_panel(const MachineSnapshot& s) {
     return;
   ImGui::TableSetupColumn("row");
   for (int c = 0; c < channels; ++c) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "%d", c + 1);
     ImGui::TableSetupColumn(name);
   }
