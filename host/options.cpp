@@ -35,7 +35,9 @@ ParsedOptions parse_options(int argc, char** argv) {
       "gf1torus: a torus tumbles over two bouncing bands in VGA mode 13h while a four-channel module\n"
       "plays on a Gravis UltraSound, on an emulated PC. Any key ends it.\n\n"
       "Windowed (default): an SDL window shows the VGA screen at 4:3; Alt+Enter toggles full screen;\n"
-      "every other key, or closing the window, ends the program through its own exit path.\n\n"
+      "F2 shows or hides the inspector (the pattern, the voices, the timer's interrupts, the card's\n"
+      "output; pause and step), a key the program never sees; every other key, or closing the window,\n"
+      "ends the program through its own exit path.\n\n"
       "Capture: --capture DIR --seconds S runs headless and deterministically (no display or audio\n"
       "device needed) and writes DIR/frames/NNNNNN.png (one per frame-loop iteration, from 000001),\n"
       "DIR/audio.wav (the card's stereo output at its own rate), DIR/ports.log with --trace-ports\n"
@@ -68,7 +70,13 @@ ParsedOptions parse_options(int argc, char** argv) {
   app.add_flag("--no-frames", capture_settings.no_frames, "Capture: write no frame images")->needs(capture);
   app.add_option("--video", capture_settings.video, "Capture: also write one video file of the whole capture, with its audio (needs ffmpeg)")
       ->needs(capture);
+  app.add_option("--inspect-log", capture_settings.inspect_log,
+                 "Capture: write one JSON line per frame with the machine's snapshot to FILE "
+                 "(docs/inspect-log.md)")
+      ->needs(capture);
   app.add_flag("--fullscreen", o.window.fullscreen, "Windowed: start in full screen");
+  app.add_flag("--inspect", o.window.inspect, "Windowed: open the inspector's panels beside the picture (F2 toggles them)")
+      ->excludes(capture);
   auto* volume = app.add_option("--volume", o.window.volume_percent,
                                 "Windowed: the sound's volume in percent (default 100; 0 to 200)")
                      ->check(CLI::Range(0, 200))

@@ -91,6 +91,8 @@ class Machine {
   // Runs until `count` more timer interrupts have been delivered.
   void run_interrupts(uint64_t count);
   uint64_t timer_interrupts() const { return timer_interrupts_; }
+  // An interrupt handler runs now (for whoever watches the bus).
+  bool in_interrupt_handler() const { return handler_depth_ > 0; }
   uint64_t sound_frames() const { return sound_frames_; }
   // Makes the sound frames due by now, which an access to the card would do
   // anyway: for whoever wants the output up to date at once.

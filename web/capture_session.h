@@ -10,8 +10,9 @@ extern "C" {
 
 // Runs the program, carrying the module web_choose_module() chose, if any,
 // for `seconds` of emulated time at `fps` frame-loop iterations per second,
-// with the port trace when `trace_ports` is not 0; returns its exit code as
-// capture mode does.
-int web_capture_run(double seconds, int fps, int trace_ports);
+// with the port trace when `trace_ports` is not 0 and each frame's snapshot
+// (Module.onCaptureInspect, as --inspect-log writes it) when `inspect` is not
+// 0; returns its exit code as capture mode does.
+int web_capture_run(double seconds, int fps, int trace_ports, int inspect);
 
 }  // extern "C"

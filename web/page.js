@@ -246,6 +246,11 @@
     soundLine.textContent = 'sound delay ' + delayMs.toFixed(0) + ' ms · underruns ' + demo.underruns;
   }, 1000);
 
+  // The inspector's pause: the worklet holds instead of running dry.
+  demo.pauseSound = (on) => {
+    if (audio && audio.context) (on ? audio.context.suspend() : audio.context.resume()).catch(() => {});
+  };
+
   function takeAudio(interleaved, frames) {
     if (audio === null) return;
     const samples = new Float32Array(frames * 2);
@@ -262,6 +267,7 @@
     const pixels = new Uint8ClampedArray(machine.HEAPU8.buffer, rgba, 320 * 200 * 4);
     context2d.putImageData(new ImageData(pixels, 320, 200), 0, 0);
     demo.shown = frame;
+    if (window.inspector) window.inspector.frame(machine);
     if (starve && machine) machine._web_page_played(demo.played);
   }
 
@@ -290,6 +296,7 @@
   function key(event) {
     if (!machine || demo.state !== 'running') return;
     if (event.altKey || event.ctrlKey || event.metaKey) return;  // the browser's own shortcuts
+    if (event.code === 'F2') return;  // the inspector's (inspector.js)
     const character = event.key.length === 1 && event.key.charCodeAt(0) < 0x80 ? event.key.charCodeAt(0) : 0;
     machine.stringToUTF8(event.code, keyBuffer, 64);
     machine._web_page_key(keyBuffer, character);

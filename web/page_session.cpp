@@ -14,6 +14,7 @@
 #include "host/shared/sound_steps.h"
 #include "pc/vga.h"
 #include "web/module_choice.h"
+#include "web/page_inspector.h"
 
 namespace web {
 namespace {
@@ -62,7 +63,7 @@ struct PageSession {
   // Runs the machine until its output is `lead_frames` ahead of what has
   // been played, and hands the new frames to the page.
   void run_to_lead() {
-    if (!running) return;
+    if (!running || page_inspector_paused()) return;
     const uint64_t target = std::max(played_frames + lead_frames, preroll_frames);
     while (audio.made() < target) host::run_sound_step(pc.machine);
     audio.hand_over();
@@ -77,6 +78,7 @@ struct PageSession {
       page_open_audio(host::sound_rate_hz(machine));
       next_frame_ms = emscripten_get_now();
     }
+    page_inspector_keystroke_check(frame);
     host::vga_to_rgba(machine.vga(), indexed, rgba.data());
     page_show_frame(static_cast<double>(frame), rgba.data());
     run_to_lead();
@@ -102,7 +104,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_page_run(int lead_frames, int preroll_f
   session->pc.machine.set_audio_sink(&session->audio);
   session->pc.door.set_keystroke_hook([] { session->on_keystroke_check(); });
   session->running = true;
+  page_inspector_start(session->pc.machine, session->audio);
   const std::string fault = host::run_program();
+  page_inspector_end();
   session->running = false;
   const host::RunOutcome outcome = host::outcome_of_run(session->pc.machine, fault, "");
   web::page_exited(outcome.code, outcome.line.c_str());

@@ -24,6 +24,8 @@
 #include "host/shared/powered_pc.h"
 #include "host/shared/run_outcome.h"
 #include "host/shared/stop_request.h"
+#include "host/capture/inspect_log.h"
+#include "host/shared/machine_inspector.h"
 
 namespace host {
 
@@ -180,6 +182,16 @@ class Capture {
       }
       machine.bus().set_observer(trace_.get());
     }
+    if (settings_.inspect_log) {
+      inspect_log_ = std::make_unique<InspectLog>(*settings_.inspect_log);
+      if (!inspect_log_->ok()) {
+        std::fprintf(stderr, "gf1torus: cannot write %s: %s\n", settings_.inspect_log->c_str(), inspect_log_->error().c_str());
+        return false;
+      }
+      // In front of the trace and the WAV, which see what they saw before.
+      inspector_ = std::make_unique<MachineInspector>(machine);
+      inspector_->attach(trace_.get(), audio_.get());
+    }
     if (settings_.video) {
       video_ = std::make_unique<VideoWriter>(ffmpeg_, *settings_.video, dir_.string(), settings_.fps);
       rgb_.resize(pc::vga_frame_bytes * 3);
@@ -194,6 +206,10 @@ class Capture {
   void frame_step() {
     pc::Machine& machine = pc_->machine;
     const uint64_t frame = clock_->frame() + 1;
+    if (inspector_) {
+      inspector_->take(frame, snapshot_);
+      inspect_log_->write(snapshot_);
+    }
     if (!settings_.no_frames && failure_.empty()) post_frame(*workers_, dir_ / "frames", frame, machine.vga());
     if (video_) {
       machine.vga().to_rgb(rgb_.data());
@@ -204,6 +220,8 @@ class Capture {
     if (failure_.empty() && !audio_->wav().ok()) failure_ = "cannot write audio.wav: " + audio_->wav().error();
     if (failure_.empty() && trace_ && !trace_->ok()) failure_ = "cannot write ports.log: " + trace_->error();
     if (failure_.empty() && video_ && !video_->ok()) failure_ = "video: " + video_->error();
+    if (failure_.empty() && inspect_log_ && !inspect_log_->ok())
+      failure_ = "cannot write " + *settings_.inspect_log + ": " + inspect_log_->error();
     if (progress_ && std::chrono::steady_clock::now() >= next_progress_) show_progress();
     if (clock_->at_end() || !failure_.empty() || stop_requested()) clock_->press_end_key();
   }
@@ -217,6 +235,7 @@ class Capture {
       show_progress();  // as it ended
       std::fputc('\n', stderr);
     }
+    if (inspector_) inspector_->detach();
     pc_->machine.bus().set_observer(nullptr);
     pc_->machine.set_audio_sink(nullptr);
     return fault;
@@ -229,6 +248,8 @@ class Capture {
     if (failure_.empty()) failure_ = workers_->error();
     if (failure_.empty() && !audio_->wav().finish()) failure_ = "cannot write audio.wav: " + audio_->wav().error();
     if (failure_.empty() && trace_ && !trace_->finish()) failure_ = "cannot write ports.log: " + trace_->error();
+    if (failure_.empty() && inspect_log_ && !inspect_log_->finish())
+      failure_ = "cannot write " + *settings_.inspect_log + ": " + inspect_log_->error();
     if (failure_.empty() && video_ && !video_->finish((dir_ / "audio.wav").string()))
       failure_ = "video: " + video_->error();
     if (failure_.empty() && !settings_.no_frames) remove_earlier_frames();
@@ -285,6 +306,9 @@ class Capture {
   std::unique_ptr<CaptureAudio> audio_;
   std::unique_ptr<PortTrace> trace_;
   std::unique_ptr<VideoWriter> video_;
+  std::unique_ptr<InspectLog> inspect_log_;
+  std::unique_ptr<MachineInspector> inspector_;
+  MachineSnapshot snapshot_;
   std::vector<uint8_t> rgb_;
   std::unique_ptr<CaptureClock> clock_;
   std::string failure_;

@@ -20,6 +20,7 @@ struct CaptureSettings {
   bool trace_ports = false;               // ports.log
   bool no_frames = false;                 // no frames/
   std::optional<std::string> video;       // one video file of the whole capture, with its audio
+  std::optional<std::string> inspect_log; // one JSON line per frame with the machine's snapshot
 };
 
 // Returns the process exit code: the program's DOS return code, or non-zero

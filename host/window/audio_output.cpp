@@ -81,7 +81,7 @@ void AudioOutput::stop() {
 }
 
 void AudioOutput::on_frames(const int16_t* interleaved, size_t frames) {
-  if (!device_) return;  // silent: the wall clock only keeps time
+  if (!device_ || paused_) return;  // silent: the wall clock only keeps time, or a step runs
   const int rate = sound_rate_hz(machine_);
   if (rate != card_rate_) {
     resampler_.set_rates(rate, obtained_.freq);
@@ -97,6 +97,10 @@ void AudioOutput::fill(Uint8* out, int bytes) {
   const uint64_t buffer_ns = static_cast<uint64_t>(obtained_.samples) * 1'000'000'000ull / obtained_.freq;
   if (callbacks_++ > 8 && now - last_callback_ns_ > buffer_ns * 2) ++late_callbacks_;
   last_callback_ns_ = now;
+  if (paused_) {
+    std::memset(out, 0, static_cast<size_t>(bytes));
+    return;
+  }
   std::lock_guard guard(machine_.lock());
   const size_t samples = static_cast<size_t>(bytes) / sizeof(int16_t);
   while (converted_.size() < samples) run_sound_step(machine_);
@@ -112,10 +116,16 @@ void AudioOutput::fill(Uint8* out, int bytes) {
 }
 
 void AudioOutput::run_wall_clock() {
-  const auto start = std::chrono::steady_clock::now();
-  const pc::Time machine_start = machine_.now();
+  auto start = std::chrono::steady_clock::now();
+  pc::Time machine_start = machine_.now();
   while (running_) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (paused_) {  // on from where the pause left it, without a burst
+      std::lock_guard guard(machine_.lock());
+      start = std::chrono::steady_clock::now();
+      machine_start = machine_.now();
+      continue;
+    }
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     machine_.run_until(machine_start + pc::time_of(static_cast<uint64_t>(elapsed.count()), 1'000'000));
   }

@@ -29,6 +29,10 @@ class AudioOutput : public pc::AudioSink {
   // The device's share of the card's output, in percent (0 = mute): scaled
   // on the way to the device only, never in what the card computes.
   void set_volume(int percent) { volume_percent_ = percent; }
+  // Paused (the inspector's pause): the machine's time stands, the device
+  // gets silence, and what runs meanwhile (the inspector's steps) is not
+  // played.
+  void set_paused(bool paused) { paused_ = paused; }
   const std::string& error() const { return error_; }
 
   // Measured while running, for the README's figures.
@@ -60,6 +64,7 @@ class AudioOutput : public pc::AudioSink {
   std::thread clock_thread_;
   std::atomic<bool> running_{false};
   std::atomic<int> volume_percent_{100};
+  std::atomic<bool> paused_{false};
   std::string error_;
   // Counted on the audio thread, read by the foreground's summary.
   std::atomic<uint64_t> callbacks_{0}, late_callbacks_{0};

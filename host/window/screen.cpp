@@ -101,7 +101,7 @@ Screen::~Screen() {
 void Screen::ensure_upscaled_target() {
   int out_w = 0, out_h = 0;
   sdl.SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const SDL_Rect dest = four_by_three_in(out_w, out_h);
+  const SDL_Rect dest = four_by_three_in(std::max(1, out_w - panel_w_), out_h);
   // The smallest whole multiple that is at least as large as the picture.
   const int k = std::max({1, (dest.w + frame_w - 1) / frame_w, (dest.h + frame_h - 1) / frame_h});
   if (upscaled_ && upscaled_w_ == frame_w * k) return;
@@ -112,12 +112,12 @@ void Screen::ensure_upscaled_target() {
   if (upscaled_) sdl.SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
 }
 
-void Screen::show(const uint8_t* rgba) {
+void Screen::show(const uint8_t* rgba, const std::function<void()>& overlay) {
   sdl.SDL_UpdateTexture(frame_, nullptr, rgba, frame_w * 4);
   ensure_upscaled_target();
   int out_w = 0, out_h = 0;
   sdl.SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const SDL_Rect dest = four_by_three_in(out_w, out_h);
+  const SDL_Rect dest = four_by_three_in(std::max(1, out_w - panel_w_), out_h);
   if (upscaled_) {
     sdl.SDL_SetRenderTarget(renderer_, upscaled_);
     sdl.SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
@@ -126,6 +126,7 @@ void Screen::show(const uint8_t* rgba) {
   sdl.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   sdl.SDL_RenderClear(renderer_);
   sdl.SDL_RenderCopy(renderer_, upscaled_ ? upscaled_ : frame_, nullptr, &dest);
+  if (overlay) overlay();
   sdl.SDL_RenderPresent(renderer_);
 }
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace host {
@@ -17,7 +18,17 @@ class Screen {
   ~Screen();
   const std::string& error() const { return error_; }
   void set_title(const std::string& title);
-  void show(const uint8_t* rgba);  // 320 x 200 RGBA bytes (host/shared/frame_pixels.h)
+  // 320 x 200 RGBA bytes (host/shared/frame_pixels.h); `overlay` draws over
+  // the picture before it is presented (the inspector).
+  void show(const uint8_t* rgba, const std::function<void()>& overlay = {});
+  // Keeps the rightmost `pixels` of the window for panels: the picture goes
+  // in what is left (0: the whole window).
+  void set_panel_width(int pixels) {
+    panel_w_ = pixels;
+    resized();
+  }
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
   // show() waits for the display's refresh (vsync), which comes display_hz()
   // times a second (60 where the display does not say).
   bool vsync() const { return vsync_; }
@@ -35,6 +46,7 @@ class Screen {
   SDL_Texture* frame_ = nullptr;
   SDL_Texture* upscaled_ = nullptr;
   int upscaled_w_ = 0, upscaled_h_ = 0;
+  int panel_w_ = 0;
   std::string error_;
 };
 

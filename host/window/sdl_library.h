@@ -19,7 +19,20 @@ namespace host {
   X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_SetTextureScaleMode) X(SDL_UpdateTexture)                     \
   X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_PauseAudioDevice) X(SDL_SetWindowTitle) X(SDL_free)             \
   X(SDL_PushEvent) X(SDL_SetHint) X(SDL_GetNumVideoDrivers) X(SDL_GetVideoDriver) X(SDL_ShowCursor)                     \
-  X(SDL_GetRendererInfo) X(SDL_GetWindowDisplayIndex) X(SDL_GetCurrentDisplayMode)
+  X(SDL_GetRendererInfo) X(SDL_GetWindowDisplayIndex) X(SDL_GetCurrentDisplayMode) X(SDL_SetWindowSize) X(SDL_SetWindowPosition) \
+  X(SDL_GetWindowSize) DEMO_SDL_INSPECTOR_FUNCTIONS(X)
+
+// What Dear ImGui's SDL backends call (host/window/imgui_sdl_table.h sends
+// their calls here).
+#define DEMO_SDL_INSPECTOR_FUNCTIONS(X)                                                                           \
+  X(SDL_CaptureMouse) X(SDL_CreateSystemCursor) X(SDL_FreeCursor) X(SDL_GL_GetDrawableSize)                       \
+  X(SDL_GameControllerGetAxis) X(SDL_GameControllerGetButton) X(SDL_GameControllerOpen) X(SDL_GetClipboardText)   \
+  X(SDL_GetCurrentVideoDriver) X(SDL_GetGlobalMouseState) X(SDL_GetKeyboardFocus) X(SDL_GetModState)              \
+  X(SDL_GetMouseFocus) X(SDL_GetMouseState) X(SDL_GetPerformanceCounter) X(SDL_GetPerformanceFrequency)           \
+  X(SDL_GetTicks) X(SDL_GetWindowPosition) X(SDL_SetClipboardText) X(SDL_SetCursor) X(SDL_WarpMouseInWindow)      \
+  X(SDL_RenderGeometry) X(SDL_RenderGeometryRaw) X(SDL_RenderGetClipRect) X(SDL_RenderGetScale)                   \
+  X(SDL_RenderGetViewport) X(SDL_RenderIsClipEnabled) X(SDL_RenderSetClipRect) X(SDL_RenderSetScale)              \
+  X(SDL_RenderSetViewport) X(SDL_SetTextureBlendMode) X(SDL_Log)
 
 struct SdlFunctions {
 #define DEMO_SDL_POINTER(name) decltype(&::name) name = nullptr;

@@ -22,6 +22,7 @@
 #include "host/window/run_summary.h"
 #include "host/window/screen.h"
 #include "host/window/sdl_library.h"
+#include "host/window/window_inspector.h"
 #include "module/module_image.h"
 
 namespace host {
@@ -36,8 +37,9 @@ constexpr auto notice_time = std::chrono::seconds(4);  // a refused drop's reaso
 // What the keystroke check does for the window: events in, picture out, pace.
 class WindowPump {
  public:
-  WindowPump(Screen& screen, pc::Machine& machine, int fps, std::string title)
-      : screen_(screen), machine_(machine), fps_(fps), title_(std::move(title)) {}
+  WindowPump(Screen& screen, pc::Machine& machine, int fps, std::string title, WindowInspector& inspector,
+             const platform::MachineDoor& door)
+      : screen_(screen), machine_(machine), fps_(fps), title_(std::move(title)), inspector_(inspector), door_(door) {}
 
   // A module dropped on the window that plays next, once the program has left.
   std::optional<ModuleFile>& next_module() { return next_; }
@@ -52,11 +54,12 @@ class WindowPump {
       press(host_end_key);
       stop_pressed_ = true;
     }
+    inspector_.on_keystroke_check(door_.keystroke_checks());
+    if (inspector_.paused())
+      inspector_.hold([this] { pump_events(); }, [this] { show(); }, [this] { return stop_pressed_ || stop_requested(); });
     const auto now = Clock::now();
     if (now >= next_show_) {
-      // The latest frame the program presented.
-      vga_to_rgba(machine_.vga(), indexed_, rgba_.data());
-      screen_.show(rgba_.data());
+      show();
       if (screen_.vsync()) {
         // show() returned at a refresh: the next is one display period on.
         // Come back a quarter period early, so that the wait in show() is
@@ -75,6 +78,13 @@ class WindowPump {
   }
 
  private:
+  // The latest frame the program presented, with the inspector's panels when open.
+  void show() {
+    vga_to_rgba(machine_.vga(), indexed_, rgba_.data());
+    screen_.show(rgba_.data(), [this] { inspector_.draw_panels(); });
+    inspector_.presented();
+  }
+
   void press(uint16_t key) {
     std::lock_guard guard(machine_.lock());
     machine_.bios().push_key(key);
@@ -83,14 +93,23 @@ class WindowPump {
   void pump_events() {
     SDL_Event event;
     while (sdl.SDL_PollEvent(&event)) {
+      inspector_.handle(event);
       if (event.type == SDL_QUIT) {
         press(host_end_key);  // closing the window ends the program its own way
+        stop_pressed_ = true;
       } else if (event.type == SDL_KEYDOWN) {
         if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
           if (!event.key.repeat) screen_.toggle_fullscreen();
           continue;  // not for the program
         }
-        if (const auto key = bios_key_for(event.key.keysym)) press(*key);
+        if (event.key.keysym.sym == SDLK_F2) {  // the inspector's, not the program's
+          if (!event.key.repeat) inspector_.toggle();
+          continue;
+        }
+        if (const auto key = bios_key_for(event.key.keysym)) {
+          inspector_.resume();  // a paused program would not see it
+          press(*key);
+        }
       } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         screen_.resized();
       } else if (event.type == SDL_DROPFILE) {
@@ -127,6 +146,8 @@ class WindowPump {
   std::vector<uint8_t> rgba_ = std::vector<uint8_t>(pc::vga_frame_bytes * 4);
   Clock::time_point next_show_ = Clock::now();
   Clock::time_point next_frame_ = Clock::now();
+  WindowInspector& inspector_;
+  const platform::MachineDoor& door_;
 };
 
 }  // namespace
@@ -146,6 +167,9 @@ int run_windowed(const WindowSettings& settings, const std::string& playing,
   std::string title =
       window_title(playing.empty() ? module_title(module_image.bytes.data(), module_image.image_size) : playing);
   bool warned_silent = false;
+  InspectorPanels panels;
+  // --inspect: open from the start (a closed inspector costs nothing).
+  bool open_panels = settings.inspect;
   for (;;) {
     screen.set_title(title);
     auto pc = std::make_unique<PoweredPc>();
@@ -156,7 +180,10 @@ int run_windowed(const WindowSettings& settings, const std::string& playing,
       std::fprintf(stderr, "gf1torus: warning: no audio device (%s); running silent\n", audio.error().c_str());
       warned_silent = true;
     }
-    WindowPump pump(screen, pc->machine, settings.fps, title);
+    WindowInspector inspector(panels, screen, pc->machine, audio);
+    if (open_panels) inspector.toggle();
+    open_panels = false;
+    WindowPump pump(screen, pc->machine, settings.fps, title, inspector, pc->door);
     RunSummary summary(std::getenv("DEMO_SUMMARY"), pc->machine, audio);
     pc->door.set_keystroke_hook([&] {
       pump();
@@ -164,6 +191,8 @@ int run_windowed(const WindowSettings& settings, const std::string& playing,
     });
 
     const std::string fault = run_program();
+    if (std::getenv("DEMO_SUMMARY")) inspector.print_figures();
+    inspector.end_run();  // before the audio output it stands in front of goes
     audio.stop();
     summary.at_exit();
     pc->door.set_keystroke_hook(nullptr);

@@ -18,6 +18,7 @@ struct WindowSettings {
   int fps = pc::vga_mode_13h_refresh_hz;  // frame-loop pace; 0 = as fast as the host allows
   bool fullscreen = false;
   int volume_percent = 100;  // the device's share of the card's output (0 when muted)
+  bool inspect = false;      // the inspector's panels open at the start (F2 toggles them)
 };
 
 // The window's title: the program and what plays.

@@ -65,7 +65,7 @@ int16_t peak(const test::Wav& wav) {
   return static_cast<int16_t>(std::min(peak, 32767));
 }
 
-TEST(DosProgram, PlaysUntilAKeyInStepWithTheEmulatedPc) {
+TEST(DosProgram, PlaysUntilAKeyInStepWithThePoweredPc) {
   QemuOptions options;
   options.gus_port = card_port;
   options.trace_ports = true;
@@ -156,7 +156,7 @@ struct StopCase {
 
 class DosProgramStops : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(DosProgramStops, WithTheFrameOfTheEmulatedPcAtThatIteration) {
+TEST_P(DosProgramStops, WithTheFrameOfThePoweredPcAtThatIteration) {
   QemuOptions options;
   options.gus_port = card_port;
   const QemuRun run = run_program(GetParam().program, options, GetParam().name);

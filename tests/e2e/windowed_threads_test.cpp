@@ -28,6 +28,7 @@ struct ThreadCase {
   const char* name;
   const char* audio_driver;
   bool wall_clock;  // no audio device opens: the wall-clock thread runs the time
+  bool inspect;     // the inspector's panels open: a snapshot under the machine's lock every frame
 };
 
 void PrintTo(const ThreadCase& c, std::ostream* os) { *os << c.name; }
@@ -43,7 +44,8 @@ TEST_P(WindowedThreads, RunTogetherAndLeaveOnSigint) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string binary = DEMO_BINARY;
-  char* argv[] = {binary.data(), nullptr};
+  std::string inspect = "--inspect";
+  char* argv[] = {binary.data(), GetParam().inspect ? inspect.data() : nullptr, nullptr};
 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
@@ -80,8 +82,11 @@ TEST_P(WindowedThreads, RunTogetherAndLeaveOnSigint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Time, WindowedThreads,
-                         ::testing::Values(ThreadCase{"on_the_audio_thread", "dummy", false},
-                                           ThreadCase{"on_the_wall_clock_thread", "no-such-driver", true}),
+                         ::testing::Values(ThreadCase{"on_the_audio_thread", "dummy", false, false},
+                                           ThreadCase{"on_the_wall_clock_thread", "no-such-driver", true, false},
+                                           ThreadCase{"inspected_on_the_audio_thread", "dummy", false, true},
+                                           ThreadCase{"inspected_on_the_wall_clock_thread", "no-such-driver", true,
+                                                      true}),
                          [](const ::testing::TestParamInfo<ThreadCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

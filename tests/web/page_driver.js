@@ -25,6 +25,11 @@
 //                         which chromium cannot run: what it says
 //   speed SECONDS         a fresh module's capture of SECONDS emulated seconds
 //                         in the page (no click): its run time
+//   inspect SECONDS WIDTH the page WIDTH pixels wide: plays, F2 opens the
+//                         inspector; its rows and voices, a pause with a row's
+//                         and a tick's step, whether every button lies inside
+//                         the width, a screenshot (OUT_DIR/inspector.png); the
+//                         Inspector button closes it; Esc
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -110,7 +115,9 @@ function devtools(socket) {
 }
 
 async function click(page, id) {
-  const box = await page.evaluate(`(() => { const r = document.getElementById('${id}').getBoundingClientRect();
+  const box = await page.evaluate(`(() => { const e = document.getElementById('${id}');
+                                          e.scrollIntoView({ block: 'nearest' });
+                                          const r = e.getBoundingClientRect();
                                           return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
   for (const type of ['mousePressed', 'mouseReleased'])
     await page.send('Input.dispatchMouseEvent', { type, x: box.x, y: box.y, button: 'left', clickCount: 1 });
@@ -286,6 +293,44 @@ async function speed(page, seconds) {
   console.log('times_real_time=' + (seconds * 1000 / ms).toFixed(0));
 }
 
+async function inspect(page, seconds) {
+  await page.until('window.demo.played > 0', 10000, 'the worklet to play');
+  await press(page, 'F2', 'F2', 113);
+  await page.until('window.inspector.state.open && window.inspector.state.snapshot && ' +
+                   'window.inspector.state.snapshot.row >= 0', 10000, 'the inspector to show a row');
+  await sleep(seconds * 1000);
+  const panels = `(() => { const s = window.inspector.state.snapshot;
+    return { rows: document.querySelectorAll('#inspector-pattern tr').length - 1,
+             playing: document.querySelectorAll('#inspector-pattern tr.playing').length,
+             voices: document.querySelectorAll('#inspector-voices .voice').length,
+             order: s.order, row: s.row, tick: s.tick, frame: s.frame, state: window.demo.state }; })()`;
+  console.log('open=' + JSON.stringify(await page.evaluate(panels)));
+  await click(page, 'inspector-pause');
+  await sleep(300);
+  const paused = await page.evaluate(panels);
+  await sleep(300);
+  console.log('paused=' + JSON.stringify(paused));
+  console.log('paused_later=' + JSON.stringify(await page.evaluate(panels)));
+  await click(page, 'inspector-row');
+  await sleep(400);
+  console.log('row_step=' + JSON.stringify(await page.evaluate(panels)));
+  await click(page, 'inspector-tick');
+  await sleep(400);
+  console.log('tick_step=' + JSON.stringify(await page.evaluate(panels)));
+  const outside = await page.evaluate(`[...document.querySelectorAll('button')].filter((b) => b.offsetParent !== null)
+    .filter((b) => { const r = b.getBoundingClientRect(); return r.left < 0 || r.right > window.innerWidth; })
+    .map((b) => b.id)`);
+  console.log('buttons_outside=' + JSON.stringify(outside));
+  const shot = await page.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true });
+  fs.writeFileSync(path.join(outDir, 'inspector.png'), Buffer.from(shot.data, 'base64'));
+  await click(page, 'inspector-pause');
+  await click(page, 'inspect');
+  console.log('closed=' + await page.evaluate('!window.inspector.state.open'));
+  await press(page, 'Escape', 'Escape', 27);
+  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
+  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
+}
+
 async function main() {
   if (!chromium || !siteDir || !outDir || !scenario) fail('usage: page_driver.js CHROMIUM SITE_DIR OUT_DIR SCENARIO [ARGS]');
   fs.mkdirSync(outDir, { recursive: true });
@@ -329,6 +374,11 @@ async function main() {
       socket.close();
       return finish(child, server, profile, 0);
     }
+    if (scenario === 'inspect') {
+      const width = Number(args[1]);
+      await page.send('Emulation.setDeviceMetricsOverride',
+                      { width, height: width < 600 ? 640 : 800, deviceScaleFactor: 1, mobile: width < 600 });
+    }
     if (scenario === 'refused')
       await page.evaluate('window.AudioContext = function () { throw new Error("refused by the test"); }; 1');
     if (scenario === 'fullscreen')
@@ -350,6 +400,7 @@ async function main() {
     else if (scenario === 'refused') await refused(page, Number(args[0]));
     else if (scenario === 'stalled') await stalled(page, Number(args[0]));
     else if (scenario === 'fullscreen') await fullscreen(page);
+    else if (scenario === 'inspect') await inspect(page, Number(args[0]));
     else throw new Error('unknown scenario ' + scenario);
     socket.close();
   } catch (error) {

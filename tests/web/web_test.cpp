@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -318,5 +319,72 @@ TEST(Page, AStarvedWorkletCountsUnderruns) {
   EXPECT_GT(number(page, "underruns"), 10) << page.output;
   EXPECT_GT(number(page, "played_frames"), 0) << page.output;
 }
+
+// The page's inspector: its snapshots under capture stepping in node are the
+// native --inspect-log's lines, byte for byte.
+TEST(NodeCapture, TheInspectorsSnapshotsAreTheNativeInspectLog) {
+  const fs::path dir = fresh_folder("web-inspect");
+  ASSERT_EQ(run_demo("--capture '" + (dir / "native").string() + "' --seconds 4 --no-frames --inspect-log '" +
+                     (dir / "native.jsonl").string() + "'")
+                .exit_code,
+            0);
+  const ScriptRun web = run_node("node_capture.js", std::string("--inspect '") + WEB_SITE_DIR + "/demo.js' '" +
+                                                        (dir / "web").string() + "' 4 70");
+  ASSERT_EQ(web.exit_code, 0) << web.output;
+  std::ifstream native(dir / "native.jsonl"), page(dir / "web" / "inspect.jsonl");
+  std::string a, b;
+  int line = 0;
+  while (std::getline(native, a)) {
+    ++line;
+    ASSERT_TRUE(std::getline(page, b)) << "the page's log ends at line " << line;
+    ASSERT_TRUE(a == b) << "line " << line << " differs";
+  }
+  EXPECT_EQ(line, 280);
+  EXPECT_FALSE(std::getline(page, b)) << "the page's log goes on past line " << line;
+}
+
+struct InspectorWidth {
+  const char* name;
+  int width;
+};
+void PrintTo(const InspectorWidth& c, std::ostream* os) { *os << c.name; }
+
+class PageInspector : public ::testing::TestWithParam<InspectorWidth> {};
+
+// F2 opens the panels; they show the rows around the playing one and the
+// sounding voices; a pause holds the machine and the steps move it by a row
+// and a tick; every button stays inside the page's width; the Inspector
+// button closes them.
+TEST_P(PageInspector, OpensShowsRowsAndVoicesPausesAndSteps) {
+  const fs::path dir = fresh_folder("web-inspector");
+  ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
+                                                  (dir / "page").string() + "' inspect 1 " +
+                                                  std::to_string(GetParam().width));
+  ASSERT_EQ(page.exit_code, 0) << page.output;
+  const auto field = [&](const std::string& key, const std::string& name) {
+    const std::string& text = page.values[key];
+    const size_t at = text.find("\"" + name + "\":");
+    EXPECT_NE(at, std::string::npos) << key << " has no " << name << ": " << page.output;
+    return at == std::string::npos ? -1000 : std::stoi(text.substr(at + name.size() + 3));
+  };
+  EXPECT_EQ(field("open", "rows"), 9);
+  EXPECT_EQ(field("open", "playing"), 1);
+  EXPECT_GE(field("open", "voices"), 1);
+  // Paused, nothing moves; a row's step starts the next row, a tick's step moves into it.
+  for (const char* name : {"frame", "row", "tick"}) EXPECT_EQ(field("paused", name), field("paused_later", name)) << name;
+  EXPECT_EQ(field("row_step", "row"), (field("paused", "row") + 1) % 64);
+  EXPECT_EQ(field("row_step", "tick"), 0);
+  EXPECT_EQ(field("row_step", "frame"), field("paused", "frame")) << "the foreground ran on during the pause";
+  EXPECT_EQ(field("tick_step", "row"), field("row_step", "row"));
+  EXPECT_EQ(field("tick_step", "tick"), 1);
+  EXPECT_EQ(page.values["buttons_outside"], "[]");
+  EXPECT_EQ(page.values["closed"], "true");
+  EXPECT_EQ(number(page, "exit_code"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PageInspector,
+                         ::testing::Values(InspectorWidth{"beside_the_picture", 1400},
+                                           InspectorWidth{"below_it_on_a_phone", 320}),
+                         [](const ::testing::TestParamInfo<InspectorWidth>& p) { return std::string(p.param.name); });
 
 }  // namespace
