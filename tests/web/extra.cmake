@@ -29,5 +29,7 @@ if(DEMO_WEB_DIR)
     FIREFOX_PROGRAM="${DEMO_firefox_esr}"
     FIREFOX_MISSING="${firefox_missing}")
   add_dependencies(web_tests gf1torus)
-  gtest_discover_tests(web_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS web)
+  # One browser at a time: the tests that count underruns and frame times
+  # measure the page's pace, which two browsers side by side would take.
+  gtest_discover_tests(web_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS web RESOURCE_LOCK browser)
 endif()
