@@ -14,6 +14,10 @@
 //                         it plays (GOOD) through its file picker; plays, Esc
 //   refused SECONDS       the browser refuses audio (AudioContext throws): the page
 //                         says so and plays on silent, on the wall clock
+//   soak SECONDS INTERVAL plays SECONDS, a sample line every INTERVAL: the
+//                         renderer's resident memory, the JS heap, the wasm
+//                         memory, underruns, the machine's counts and the
+//                         host's load average; then Esc
 //   speed SECONDS         a fresh module's capture of SECONDS emulated seconds
 //                         in the page (no click): its run time
 'use strict';
@@ -167,6 +171,73 @@ async function play(page, query, stopAt, seconds) {
   console.log('second_exit_code=' + await page.evaluate('window.demo.exitCode'));
 }
 
+// Chromium's processes below `pid` whose command line says they render; the
+// page's is the biggest (a spare one may wait beside it).
+function rendererRss(pid) {
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync('/proc/' + name + '/stat', 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(name));
+    } catch (error) {
+      // gone meanwhile
+    }
+  }
+  let best = { pid: 0, kib: 0 };
+  const visit = (p) => {
+    for (const c of children.get(p) || []) {
+      try {
+        const cmdline = fs.readFileSync('/proc/' + c + '/cmdline', 'utf8');
+        if (cmdline.includes('--type=renderer')) {
+          const kib = Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync('/proc/' + c + '/status', 'utf8'))[1]);
+          if (kib > best.kib) best = { pid: c, kib };
+        }
+      } catch (error) {
+        // gone meanwhile
+      }
+      visit(c);
+    }
+  };
+  visit(pid);
+  return best;
+}
+
+async function soak(page, chromiumPid, seconds, interval) {
+  await page.until('window.demo.played > 0', 10000, 'the worklet to play');
+  await sleep(1000);
+  console.log('underruns_at_start=' + await page.evaluate('window.demo.underruns'));
+  const begin = Date.now();
+  let last = null;
+  for (let n = 0; ; ++n) {
+    const heap = await page.send('Runtime.getHeapUsage');
+    const now = await page.evaluate('({ counts: demo.counts(), underruns: demo.underruns, played: demo.played, ' +
+                                    'frame: demo.frame, state: demo.state })');
+    if (!now.counts) throw new Error('the program ended during the soak (state ' + now.state + ')');
+    const renderer = rendererRss(chromiumPid);
+    const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(',');
+    const c = now.counts;
+    const from = last || { machineSeconds: 0, interrupts: 0, biosTicks: 0 };
+    const machine = c.machineSeconds - from.machineSeconds;
+    const ticks = c.biosTicks - from.biosTicks;
+    console.log('sample t=' + Math.round((Date.now() - begin) / 1000) + ' renderer_pid=' + renderer.pid +
+                ' renderer_rss_kib=' + renderer.kib + ' js_heap_kib=' + Math.round(heap.usedSize / 1024) +
+                ' wasm_kib=' + c.wasmBytes / 1024 + ' underruns=' + now.underruns + ' played=' + now.played +
+                ' frame=' + now.frame + ' load=' + load + ' | machine ' + machine.toFixed(1) + ' s, timer interrupts ' +
+                (c.interrupts - from.interrupts) + ', bios ticks ' + ticks + ' (' + c.biosTicks + ' in all), ' +
+                (machine > 0 ? ticks / machine : 0).toFixed(2) + ' per machine second');
+    last = c;
+    const next = begin + (n + 1) * interval * 1000;
+    if (next > begin + seconds * 1000 + 500) break;
+    await sleep(Math.max(0, next - Date.now()));
+  }
+  await press(page, 'Escape', 'Escape', 27);
+  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
+  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
+}
+
 async function starve(page, seconds) {
   await page.until('window.demo.played > 0', 10000, 'the worklet to play');
   await sleep(seconds * 1000);
@@ -294,6 +365,7 @@ async function main() {
     await page.until('window.demo.state === "running" || window.demo.state === "exited"', 5000, 'the start');
     if (scenario === 'play') await play(page, query, Number(args[0]), Number(args[1]));
     else if (scenario === 'starve') await starve(page, Number(args[0]));
+    else if (scenario === 'soak') await soak(page, child.pid, Number(args[0]), Number(args[1]));
     else if (scenario === 'look') await look(page, Number(args[0]));
     else if (scenario === 'hide') await hide(page, Number(args[0]));
     else if (scenario === 'refused') await refused(page, Number(args[0]));
