@@ -69,7 +69,9 @@ int16_t peak(const test::Wav& wav) {
   return static_cast<int16_t>(std::min(peak, 32767));
 }
 
-TEST(DosProgram, PlaysUntilAKeyInStepWithTheEmulatedPc) {
+class DosProgram : public dos_test::QemuTest {};
+
+TEST_F(DosProgram, PlaysUntilAKeyInStepWithTheEmulatedPc) {
   QemuOptions options;
   options.gus_port = card_port;
   options.trace_ports = true;
@@ -158,7 +160,7 @@ struct StopCase {
   const char* program;
 };
 
-class DosProgramStops : public ::testing::TestWithParam<StopCase> {};
+class DosProgramStops : public dos_test::QemuTestWithParam<StopCase> {};
 
 TEST_P(DosProgramStops, WithTheFrameOfTheEmulatedPcAtThatIteration) {
   QemuOptions options;
@@ -200,7 +202,7 @@ struct RefusalCase {
   const char* line;
 };
 
-class DosProgramRefuses : public ::testing::TestWithParam<RefusalCase> {};
+class DosProgramRefuses : public dos_test::QemuTestWithParam<RefusalCase> {};
 
 TEST_P(DosProgramRefuses, WithItsLineBeforeTouchingTheCardOrTheTimer) {
   QemuOptions options;
@@ -233,7 +235,7 @@ struct PortCase {
   bool sounds;
 };
 
-class DosProgramCardPort : public ::testing::TestWithParam<PortCase> {};
+class DosProgramCardPort : public dos_test::QemuTestWithParam<PortCase> {};
 
 // The 0x240 build plays where DOSBox puts its card; the default build tells
 // the user when no card answers at 0x210 and runs on silent.

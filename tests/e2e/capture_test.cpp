@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "tests/support/host_lacks.h"
 #include "tests/support/run_demo.h"
 #include "tests/support/case_names.h"
 
@@ -120,6 +121,7 @@ TEST(Capture, NoFramesWritesNoImagesButAllTheAudio) {
 // redrawn a few times a second, not at each of the 4,200 frames, and a
 // summary line ends the capture.
 TEST(Capture, OnATerminalShowsProgressBrieflyAndASummary) {
+  SKIP_IF_LACKING(test::lacks_pseudo_terminal());
   const fs::path dir = fresh_folder("terminal");
   const fs::path typescript = dir / "terminal.txt";
   const auto start = std::chrono::steady_clock::now();

@@ -1,12 +1,17 @@
 # The browser build's tests, present when this build is given a configured
 # browser build (make web does it: -DDEMO_WEB_DIR=build-web). They run the
 # page's module in node and the served page in headless chromium, both of
-# which scripts/install-deps --test installs; a missing one stops the
-# configuration instead of skipping the tests.
+# which scripts/install-deps --test installs. Node builds the page, so a
+# missing one stops the configuration; without chromium the page's tests
+# skip and say so.
 set(DEMO_WEB_DIR "" CACHE PATH "A browser build (make web) whose site the web tests run")
 if(DEMO_WEB_DIR)
   find_program(DEMO_NODE node REQUIRED)
-  find_program(DEMO_CHROMIUM NAMES chromium chromium-browser REQUIRED)
+  find_program(DEMO_CHROMIUM NAMES chromium chromium-browser)
+  if(NOT DEMO_CHROMIUM)
+    message(WARNING "chromium not found: the page's tests will skip (scripts/install-deps --test)")
+    set(DEMO_CHROMIUM chromium)
+  endif()
   add_executable(web_tests ${CMAKE_CURRENT_LIST_DIR}/web_test.cpp)
   target_link_libraries(web_tests PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(web_tests PRIVATE

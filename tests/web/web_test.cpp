@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/host_lacks.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/run_demo.h"
 
@@ -113,9 +114,16 @@ TEST(NodeCapture, AModuleFileGivesTheNativeAudioAndTrace) {
   EXPECT_TRUE(read_file(dir / "native" / "ports.log") == read_file(dir / "web" / "ports.log")) << "traces differ";
 }
 
+// The page's tests need chromium, which the configuration looks for but does
+// not require.
+class Page : public ::testing::Test {
+ protected:
+  void SetUp() override { SKIP_IF_LACKING(test::lacks_program(CHROMIUM_PROGRAM)); }
+};
+
 // A file the native host refuses, the page refuses with the same reason; a
 // module it takes is named and played.
-TEST(Page, TakesAModuleFileAndRefusesWhatTheNativeHostRefuses) {
+TEST_F(Page, TakesAModuleFileAndRefusesWhatTheNativeHostRefuses) {
   const fs::path dir = fresh_folder("web-page-module");
   const fs::path bad = dir / "short.mod";
   {
@@ -138,7 +146,7 @@ TEST(Page, TakesAModuleFileAndRefusesWhatTheNativeHostRefuses) {
 
 // One visit, as a user makes it: the picture at a known iteration, half a
 // minute of music, Esc; then a second run, stopped by the page's button.
-TEST(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
+TEST_F(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
   constexpr int stop_at = 140;
   constexpr int seconds = 30;
   const fs::path dir = fresh_folder("web-page");
@@ -172,7 +180,7 @@ TEST(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
   EXPECT_EQ(number(page, "second_exit_code"), 0) << "a second run, ended by the stop button";
 }
 
-TEST(Page, RefusedAudioIsSaidAndThePlayGoesOnSilentOnTheWallClock) {
+TEST_F(Page, RefusedAudioIsSaidAndThePlayGoesOnSilentOnTheWallClock) {
   const fs::path dir = fresh_folder("web-refused");
   ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
                                                   (dir / "page").string() + "' refused 2");
@@ -184,7 +192,7 @@ TEST(Page, RefusedAudioIsSaidAndThePlayGoesOnSilentOnTheWallClock) {
   EXPECT_EQ(number(page, "exit_code"), 0);
 }
 
-TEST(Page, AStarvedWorkletCountsUnderruns) {
+TEST_F(Page, AStarvedWorkletCountsUnderruns) {
   const fs::path dir = fresh_folder("web-starve");
   const ScriptRun page = run_node("page_driver.js", std::string("'") + CHROMIUM_PROGRAM + "' '" + WEB_SITE_DIR + "' '" +
                                                   (dir / "page").string() + "' starve 2");
