@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <string>
 
 #include "tests/support/host_lacks.h"
 #include "tests/support/run_demo.h"
@@ -202,7 +203,16 @@ TEST(Help, DescribesBothModes) {
 struct DisplayCase {
   const char* name;
   const char* environment;
+  bool display_without_server = false;  // DISPLAY names a display no X server here serves
 };
+
+// Other people's X servers (Xvfb on a shared build machine) take numbers too:
+// the first from :77 on with neither a socket nor a lock file.
+std::string display_without_server() {
+  for (int n = 77;; ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      return ":" + std::to_string(n);
+}
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.environment; }
 
@@ -210,7 +220,9 @@ class WithoutADisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(WithoutADisplay, WindowedSaysHowToCaptureAndExits2) {
   const auto start = std::chrono::steady_clock::now();
-  const test::DemoRun run = run_demo("", std::string(GetParam().environment) + " SDL_AUDIODRIVER=dummy");
+  std::string environment = GetParam().environment;
+  if (GetParam().display_without_server) environment += " DISPLAY=" + display_without_server();
+  const test::DemoRun run = run_demo("", environment + " SDL_AUDIODRIVER=dummy");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
   EXPECT_NE(run.stderr_text.find("use capture mode: demo --capture DIR --seconds S"), std::string::npos)
@@ -222,7 +234,7 @@ TEST_P(WithoutADisplay, WindowedSaysHowToCaptureAndExits2) {
 INSTANTIATE_TEST_SUITE_P(
     Windowed, WithoutADisplay,
     ::testing::Values(DisplayCase{"NoDisplay", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
-                      DisplayCase{"WrongDisplay", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:77"},
+                      DisplayCase{"WrongDisplay", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", true},
                       DisplayCase{"NoRuntimeDir", "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER"},
                       DisplayCase{"X11Asked", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"}),
     [](const ::testing::TestParamInfo<DisplayCase>& c) { return std::string(c.param.name); });
