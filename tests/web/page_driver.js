@@ -171,8 +171,9 @@ async function play(page, query, stopAt, seconds) {
   console.log('second_exit_code=' + await page.evaluate('window.demo.exitCode'));
 }
 
-// Chromium's processes below `pid` whose command line says they render; the
-// page's is the biggest (a spare one may wait beside it).
+// Chromium's processes below `pid` whose command line says they render: the
+// biggest (the page's; the one that held about:blank or a spare may wait
+// beside it), how many and their sum.
 function rendererRss(pid) {
   const children = new Map();
   for (const name of fs.readdirSync('/proc')) {
@@ -186,14 +187,16 @@ function rendererRss(pid) {
       // gone meanwhile
     }
   }
-  let best = { pid: 0, kib: 0 };
+  let best = { pid: 0, kib: 0, count: 0, total: 0 };
   const visit = (p) => {
     for (const c of children.get(p) || []) {
       try {
         const cmdline = fs.readFileSync('/proc/' + c + '/cmdline', 'utf8');
         if (cmdline.includes('--type=renderer')) {
           const kib = Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync('/proc/' + c + '/status', 'utf8'))[1]);
-          if (kib > best.kib) best = { pid: c, kib };
+          best.count += 1;
+          best.total += kib;
+          if (kib > best.kib) Object.assign(best, { pid: c, kib });
         }
       } catch (error) {
         // gone meanwhile
@@ -223,7 +226,8 @@ async function soak(page, chromiumPid, seconds, interval) {
     const machine = c.machineSeconds - from.machineSeconds;
     const ticks = c.biosTicks - from.biosTicks;
     console.log('sample t=' + Math.round((Date.now() - begin) / 1000) + ' renderer_pid=' + renderer.pid +
-                ' renderer_rss_kib=' + renderer.kib + ' js_heap_kib=' + Math.round(heap.usedSize / 1024) +
+                ' renderer_rss_kib=' + renderer.kib + ' renderers=' + renderer.count + ' renderers_rss_kib=' +
+                renderer.total + ' js_heap_kib=' + Math.round(heap.usedSize / 1024) +
                 ' wasm_kib=' + c.wasmBytes / 1024 + ' underruns=' + now.underruns + ' played=' + now.played +
                 ' frame=' + now.frame + ' load=' + load + ' | machine ' + machine.toFixed(1) + ' s, timer interrupts ' +
                 (c.interrupts - from.interrupts) + ', bios ticks ' + ticks + ' (' + c.biosTicks + ' in all), ' +
