@@ -53,6 +53,13 @@
     exitCode: null, error: '', loadMs: 0, baseLatency: 0, outputLatency: 0, playing: '', notice: '',
   };
 
+  // The running machine's counts and memory (null between runs), for a long
+  // run's watcher.
+  demo.counts = () => machine && {
+    machineSeconds: machine._web_page_machine_seconds(), interrupts: machine._web_page_timer_interrupts(),
+    biosTicks: machine._web_page_bios_ticks(), wasmBytes: machine.HEAPU8.buffer.byteLength,
+  };
+
   function showError(message) {
     demo.error = message;
     overlay.hidden = false;

@@ -127,3 +127,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_page_key(const char* dom_code, int char
 extern "C" EMSCRIPTEN_KEEPALIVE void web_page_stop() {
   if (session && session->running) session->pc.machine.bios().push_key(host::host_end_key);
 }
+
+// The machine's counts, for whoever watches a long run (the soak test): its
+// time in seconds, the timer interrupts taken and the BIOS tick count at
+// 0040:006C. Zero before a run.
+extern "C" EMSCRIPTEN_KEEPALIVE double web_page_machine_seconds() {
+  return session ? static_cast<double>(session->pc.machine.now()) / pc::time_units_per_second : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double web_page_timer_interrupts() {
+  return session ? static_cast<double>(session->pc.machine.timer_interrupts()) : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double web_page_bios_ticks() {
+  return session ? session->pc.machine.bios().tick_count() : 0;
+}

@@ -48,7 +48,10 @@ void load_program_image(const std::vector<uint8_t>* module) {
   const ModuleImage& carried = carried_image();
   reset_program_records();
   if (!module) {
+    // The copy may have been taken after a run in this process (the tests
+    // run several): reading starts over from the module's first byte.
     module_image = carried;
+    module_image.read_pos = 0;
     return;
   }
   module_image.bytes = {};

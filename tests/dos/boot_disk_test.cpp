@@ -25,7 +25,7 @@ QemuRun boot(const std::string& stem, QemuOptions options = {}) {
 }
 
 // Each test's runs leave their folder only when it fails.
-class BootDisk : public ::testing::Test {
+class BootDisk : public dos_test::QemuTest {
  protected:
   QemuRun boot(const std::string& stem, QemuOptions options = {}) {
     QemuRun run = ::boot(stem, std::move(options));

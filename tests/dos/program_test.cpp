@@ -65,7 +65,9 @@ int16_t peak(const test::Wav& wav) {
   return static_cast<int16_t>(std::min(peak, 32767));
 }
 
-TEST(DosProgram, PlaysUntilAKeyInStepWithThePoweredPc) {
+class DosProgram : public dos_test::QemuTest {};
+
+TEST_F(DosProgram, PlaysUntilAKeyInStepWithThePoweredPc) {
   QemuOptions options;
   options.gus_port = card_port;
   options.trace_ports = true;
@@ -154,7 +156,7 @@ struct StopCase {
   const char* program;
 };
 
-class DosProgramStops : public ::testing::TestWithParam<StopCase> {};
+class DosProgramStops : public dos_test::QemuTestWithParam<StopCase> {};
 
 TEST_P(DosProgramStops, WithTheFrameOfThePoweredPcAtThatIteration) {
   QemuOptions options;
@@ -197,7 +199,7 @@ struct RefusalCase {
   const char* line;
 };
 
-class DosProgramRefuses : public ::testing::TestWithParam<RefusalCase> {};
+class DosProgramRefuses : public dos_test::QemuTestWithParam<RefusalCase> {};
 
 // Refusals, and the help text, come before the system touches the card or
 // the timer.

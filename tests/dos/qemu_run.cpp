@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/support/host_lacks.h"
 #include "tests/support/run_demo.h"
 
 namespace dos_test {
@@ -245,5 +246,7 @@ QemuRun run_qemu(const QemuOptions& options, const std::string& name) {
   parse_console(run);
   return run;
 }
+
+void QemuTest::SetUp() { SKIP_IF_LACKING(test::lacks_program(QEMU_BINARY)); }
 
 }  // namespace dos_test

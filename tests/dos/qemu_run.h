@@ -3,6 +3,8 @@
 // its exit code, and the card's WAV and the port trace when asked for.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -89,5 +91,14 @@ QemuRun run_qemu(const QemuOptions& options, const std::string& name);
 // Splits the debug console into lines and values; "vga=" takes 64,000 raw
 // bytes and then a newline.
 void parse_console(QemuRun& run);
+
+// The tests that run QEMU. They are configured only where its program was
+// found, and skip where it has gone since.
+class QemuTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+};
+template <class Param>
+class QemuTestWithParam : public QemuTest, public ::testing::WithParamInterface<Param> {};
 
 }  // namespace dos_test

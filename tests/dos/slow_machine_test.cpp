@@ -41,7 +41,9 @@ void expect_ended_by_the_key(const QemuRun& run) {
   EXPECT_EQ(run.status, dos_test::qemu_status_for_exit_code(0)) << run.describe();
 }
 
-TEST(DosProgramOnASlowMachine, KeepsTheMusicsTimeDrawsFramesAndEndsOnAKey) {
+class DosProgramOnASlowMachine : public dos_test::QemuTest {};
+
+TEST_F(DosProgramOnASlowMachine, KeepsTheMusicsTimeDrawsFramesAndEndsOnAKey) {
   // About 4 and 12 emulated seconds of play before the key.
   const QemuRun shorter = run_slow(70, "slow-short");
   const QemuRun longer = run_slow(220, "slow-long");

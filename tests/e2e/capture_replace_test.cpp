@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/host_lacks.h"
 #include "tests/support/run_demo.h"
 
 namespace {
@@ -24,6 +25,7 @@ TEST(CaptureAgain, ReplacesTheEarlierAudioAndTrace) {
 // The earlier files go when the new capture starts, so a failed capture
 // leaves nothing that looks like its own complete output.
 TEST(CaptureAgain, AFailedCaptureLeavesNoEarlierAudioBehind) {
+  SKIP_IF_LACKING(test::lacks_full_device());
   const fs::path dir = test::fresh_folder("again-failed");
   ASSERT_EQ(test::run_demo("--capture '" + dir.string() + "' --seconds 1 --trace-ports").exit_code, 0);
   ASSERT_TRUE(fs::exists(dir / "audio.wav"));

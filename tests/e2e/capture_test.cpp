@@ -7,7 +7,9 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <string>
 
+#include "tests/support/host_lacks.h"
 #include "tests/support/run_demo.h"
 #include "tests/support/case_names.h"
 
@@ -120,6 +122,7 @@ TEST(Capture, NoFramesWritesNoImagesButAllTheAudio) {
 // redrawn a few times a second, not at each of the 4,200 frames, and a
 // summary line ends the capture.
 TEST(Capture, OnATerminalShowsProgressBrieflyAndASummary) {
+  SKIP_IF_LACKING(test::lacks_pseudo_terminal());
   const fs::path dir = fresh_folder("terminal");
   const fs::path typescript = dir / "terminal.txt";
   const auto start = std::chrono::steady_clock::now();
@@ -200,27 +203,26 @@ TEST(Help, DescribesBothModes) {
 struct DisplayCase {
   const char* name;
   const char* environment;
+  bool display_without_server = false;  // DISPLAY names a display no X server here serves
 };
+
+// Other people's X servers (Xvfb on a shared build machine) take numbers too:
+// the first from :77 on with neither a socket nor a lock file.
+std::string display_without_server() {
+  for (int n = 77;; ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      return ":" + std::to_string(n);
+}
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.environment; }
 
 class WithoutADisplay : public ::testing::TestWithParam<DisplayCase> {};
 
-// A display number that no X server on this machine serves (other tests and
-// tools start Xvfb on numbers of their own), in place of "{free}".
-std::string with_free_display(std::string environment) {
-  const size_t at = environment.find("{free}");
-  if (at == std::string::npos) return environment;
-  int display = 4000;
-  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
-         fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-    ++display;
-  return environment.replace(at, 6, std::to_string(display));
-}
-
 TEST_P(WithoutADisplay, WindowedSaysHowToCaptureAndExits2) {
   const auto start = std::chrono::steady_clock::now();
-  const test::DemoRun run = run_demo("", with_free_display(GetParam().environment) + " SDL_AUDIODRIVER=dummy");
+  std::string environment = GetParam().environment;
+  if (GetParam().display_without_server) environment += " DISPLAY=" + display_without_server();
+  const test::DemoRun run = run_demo("", environment + " SDL_AUDIODRIVER=dummy");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
   EXPECT_NE(run.stderr_text.find("use capture mode: gf1torus --capture DIR --seconds S"), std::string::npos)
@@ -232,7 +234,7 @@ TEST_P(WithoutADisplay, WindowedSaysHowToCaptureAndExits2) {
 INSTANTIATE_TEST_SUITE_P(
     Windowed, WithoutADisplay,
     ::testing::Values(DisplayCase{"NoDisplay", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
-                      DisplayCase{"WrongDisplay", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:{free}"},
+                      DisplayCase{"WrongDisplay", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", true},
                       DisplayCase{"NoRuntimeDir", "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER"},
                       DisplayCase{"X11Asked", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"}),
     [](const ::testing::TestParamInfo<DisplayCase>& c) { return std::string(c.param.name); });

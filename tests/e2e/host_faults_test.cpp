@@ -14,6 +14,7 @@
 #include <ostream>
 #include <thread>
 
+#include "tests/support/host_lacks.h"
 #include "tests/support/run_demo.h"
 #include "tests/support/case_names.h"
 
@@ -190,6 +191,8 @@ void PrintTo(const VideoSignalCase& c, std::ostream* os) { *os << c.name; }
 class VideoStoppedBySignal : public ::testing::TestWithParam<VideoSignalCase> {};
 
 TEST_P(VideoStoppedBySignal, FinishesEveryFile) {
+  SKIP_IF_LACKING(test::lacks_program("ffmpeg"));
+  SKIP_IF_LACKING(test::lacks_program("ffprobe"));
   const fs::path dir = test::fresh_folder(std::string("video-signal-") + GetParam().name);
   const fs::path out = dir / "out";
   Started s = start_demo({"--capture", out.string(), "--seconds", "30", "--video", (out / "v.mp4").string()}, {}, true);
@@ -221,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, VideoStoppedBySignal,
 // A disk that fills under ffmpeg, which still exits 0: no video, one clear
 // line, exit code 1.
 TEST(Video, AFullDiskLeavesNoVideo) {
+  SKIP_IF_LACKING(test::lacks_program("ffmpeg"));
+  SKIP_IF_LACKING(test::lacks_full_device());
   const fs::path dir = test::fresh_folder("video-full");
   fs::create_directories(dir / "out");
   fs::create_symlink("/dev/full", dir / "out" / "video-pictures.mkv");
@@ -242,6 +247,7 @@ struct FullDiskCase {
 class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 
 TEST_P(FullDisk, IsAClearErrorAndLeavesNothingThatLooksComplete) {
+  SKIP_IF_LACKING(test::lacks_full_device());
   const fs::path dir = test::fresh_folder("full");
   fs::create_directories(dir / "frames");
   fs::create_symlink("/dev/full", dir / GetParam().partial_file);

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/host_lacks.h"
 #include "tests/support/run_demo.h"
 
 namespace {
@@ -81,7 +82,9 @@ void PrintTo(const VideoStartCase& c, std::ostream* os) { *os << c.video; }
 
 class VideoRefusedAtStart : public ::testing::TestWithParam<VideoStartCase> {};
 
+// The program looks for ffmpeg before it looks at the file name.
 TEST_P(VideoRefusedAtStart, WithOneLineAndNoCapture) {
+  SKIP_IF_LACKING(test::lacks_program("ffmpeg"));
   const fs::path dir = test::fresh_folder(std::string("video-start-") + GetParam().name);
   const std::string video = GetParam().video[0] ? (dir / GetParam().video).string() : "";
   const test::DemoRun run = test::run_demo("--capture '" + (dir / "out").string() + "' --seconds 1 --video '" + video + "'");

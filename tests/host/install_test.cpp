@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/host_lacks.h"
 #include "tests/support/run_demo.h"
 
 namespace {
@@ -32,7 +33,10 @@ TEST(Install, PutsTheProgramAndItsFilesInThePrefix) {
   EXPECT_FALSE(fs::exists(prefix / "bin" / "demo"));
   const fs::path entry = prefix / "share" / "applications" / "gf1torus.desktop";
   ASSERT_TRUE(fs::exists(entry));
-  EXPECT_EQ(output_of("desktop-file-validate '" + entry.string() + "'", prefix.parent_path() / "dfv.txt"), "");
+  const std::string no_validator = test::lacks_program("desktop-file-validate");
+  if (no_validator.empty()) {
+    EXPECT_EQ(output_of("desktop-file-validate '" + entry.string() + "'", prefix.parent_path() / "dfv.txt"), "");
+  }
   EXPECT_TRUE(fs::exists(prefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "gf1torus.svg"));
   EXPECT_TRUE(fs::exists(prefix / "share" / "doc" / "gf1torus" / "LICENSE"));
 #ifdef DEMO_HAS_MAN_PAGE
@@ -45,6 +49,7 @@ TEST(Install, PutsTheProgramAndItsFilesInThePrefix) {
 #else
   GTEST_SKIP() << "help2man is not installed: no man page to check";
 #endif
+  if (!no_validator.empty()) GTEST_SKIP() << no_validator << ": the desktop entry is not validated";
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 # The browser build's tests, present when this build is given a configured
 # browser build (make web does it: -DDEMO_WEB_DIR=build-web). They run the
 # page's module in node and the served page in headless chromium, both of
-# which scripts/install-deps --test installs; a missing one stops the
-# configuration instead of skipping the tests. Firefox's tests skip instead.
+# which scripts/install-deps --test installs. Node builds the page, so a
+# missing one stops the configuration; without chromium the page's tests
+# skip and say so, as Firefox's do without Firefox or what it runs under.
 set(DEMO_WEB_DIR "" CACHE PATH "A browser build (make web) whose site the web tests run")
 if(DEMO_WEB_DIR)
   find_program(DEMO_NODE node REQUIRED)
-  find_program(DEMO_CHROMIUM NAMES chromium chromium-browser REQUIRED)
+  find_program(DEMO_CHROMIUM NAMES chromium chromium-browser)
+  if(NOT DEMO_CHROMIUM)
+    message(WARNING "chromium not found: the page's tests will skip (scripts/install-deps --test)")
+    set(DEMO_CHROMIUM chromium)
+  endif()
   # Firefox and what it runs under (a real X server, a sound server, xdotool
   # for the window's focus): a missing one skips its tests, with the reason.
   set(firefox_missing "")

@@ -23,6 +23,10 @@
 //                         OUT_DIR/layout.png
 //   file                  the page opened as a file (file://SITE_DIR/index.html),
 //                         which chromium cannot run: what it says
+//   soak SECONDS INTERVAL plays SECONDS, a sample line every INTERVAL: the
+//                         renderer's resident memory, the JS heap, the wasm
+//                         memory, underruns, the machine's counts and the
+//                         host's load average; then Esc
 //   speed SECONDS         a fresh module's capture of SECONDS emulated seconds
 //                         in the page (no click): its run time
 //   inspect SECONDS WIDTH the page WIDTH pixels wide: plays, F2 opens the
@@ -167,6 +171,77 @@ async function play(page, query, stopAt, seconds) {
   await click(page, 'stop');
   await page.until('window.demo.exitCode !== null', 10000, 'the second run to exit');
   console.log('second_exit_code=' + await page.evaluate('window.demo.exitCode'));
+}
+
+// Chromium's processes below `pid` whose command line says they render: the
+// biggest (the page's; the one that held about:blank or a spare may wait
+// beside it), how many and their sum.
+function rendererRss(pid) {
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync('/proc/' + name + '/stat', 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(name));
+    } catch (error) {
+      // gone meanwhile
+    }
+  }
+  let best = { pid: 0, kib: 0, count: 0, total: 0 };
+  const visit = (p) => {
+    for (const c of children.get(p) || []) {
+      try {
+        const cmdline = fs.readFileSync('/proc/' + c + '/cmdline', 'utf8');
+        if (cmdline.includes('--type=renderer')) {
+          const kib = Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync('/proc/' + c + '/status', 'utf8'))[1]);
+          best.count += 1;
+          best.total += kib;
+          if (kib > best.kib) Object.assign(best, { pid: c, kib });
+        }
+      } catch (error) {
+        // gone meanwhile
+      }
+      visit(c);
+    }
+  };
+  visit(pid);
+  return best;
+}
+
+async function soak(page, chromiumPid, seconds, interval) {
+  await page.until('window.demo.played > 0', 10000, 'the worklet to play');
+  await sleep(1000);
+  console.log('underruns_at_start=' + await page.evaluate('window.demo.underruns'));
+  const begin = Date.now();
+  let last = null;
+  for (let n = 0; ; ++n) {
+    const heap = await page.send('Runtime.getHeapUsage');
+    const now = await page.evaluate('({ counts: demo.counts(), underruns: demo.underruns, played: demo.played, ' +
+                                    'frame: demo.frame, state: demo.state })');
+    if (!now.counts) throw new Error('the program ended during the soak (state ' + now.state + ')');
+    const renderer = rendererRss(chromiumPid);
+    const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(',');
+    const c = now.counts;
+    const from = last || { machineSeconds: 0, interrupts: 0, biosTicks: 0 };
+    const machine = c.machineSeconds - from.machineSeconds;
+    const ticks = c.biosTicks - from.biosTicks;
+    console.log('sample t=' + Math.round((Date.now() - begin) / 1000) + ' renderer_pid=' + renderer.pid +
+                ' renderer_rss_kib=' + renderer.kib + ' renderers=' + renderer.count + ' renderers_rss_kib=' +
+                renderer.total + ' js_heap_kib=' + Math.round(heap.usedSize / 1024) +
+                ' wasm_kib=' + c.wasmBytes / 1024 + ' underruns=' + now.underruns + ' played=' + now.played +
+                ' frame=' + now.frame + ' load=' + load + ' | machine ' + machine.toFixed(1) + ' s, timer interrupts ' +
+                (c.interrupts - from.interrupts) + ', bios ticks ' + ticks + ' (' + c.biosTicks + ' in all), ' +
+                (machine > 0 ? ticks / machine : 0).toFixed(2) + ' per machine second');
+    last = c;
+    const next = begin + (n + 1) * interval * 1000;
+    if (next > begin + seconds * 1000 + 500) break;
+    await sleep(Math.max(0, next - Date.now()));
+  }
+  await press(page, 'Escape', 'Escape', 27);
+  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
+  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
 }
 
 async function starve(page, seconds) {
@@ -395,6 +470,7 @@ async function main() {
     await page.until('window.demo.state === "running" || window.demo.state === "exited"', 5000, 'the start');
     if (scenario === 'play') await play(page, query, Number(args[0]), Number(args[1]));
     else if (scenario === 'starve') await starve(page, Number(args[0]));
+    else if (scenario === 'soak') await soak(page, child.pid, Number(args[0]), Number(args[1]));
     else if (scenario === 'look') await look(page, Number(args[0]));
     else if (scenario === 'hide') await hide(page, Number(args[0]));
     else if (scenario === 'refused') await refused(page, Number(args[0]));

@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/host_lacks.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/run_demo.h"
 
@@ -129,9 +130,16 @@ TEST(NodeCapture, AModuleFileGivesTheNativeAudioAndTrace) {
   EXPECT_TRUE(read_file(dir / "native" / "ports.log") == read_file(dir / "web" / "ports.log")) << "traces differ";
 }
 
+// The page's tests need chromium, which the configuration looks for but does
+// not require.
+class Page : public ::testing::Test {
+ protected:
+  void SetUp() override { SKIP_IF_LACKING(test::lacks_program(CHROMIUM_PROGRAM)); }
+};
+
 // A file the native host refuses, the page refuses with the same reason; a
 // module it takes is named and played.
-TEST(Page, TakesAModuleFileAndRefusesWhatTheNativeHostRefuses) {
+TEST_F(Page, TakesAModuleFileAndRefusesWhatTheNativeHostRefuses) {
   const fs::path dir = fresh_folder("web-page-module");
   const fs::path bad = dir / "short.mod";
   {
@@ -153,7 +161,7 @@ TEST(Page, TakesAModuleFileAndRefusesWhatTheNativeHostRefuses) {
 
 // One visit, as a user makes it: the picture at a known iteration, half a
 // minute of music, Esc; then a second run, stopped by the page's button.
-TEST(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
+TEST_F(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
   constexpr int stop_at = 140;
   constexpr int seconds = 30;
   const fs::path dir = fresh_folder("web-page");
@@ -185,7 +193,7 @@ TEST(Page, ShowsTheNativeFramePlaysInTimeEndsOnEscAndStartsAgain) {
   EXPECT_EQ(number(page, "second_exit_code"), 0) << "a second run, ended by the stop button";
 }
 
-TEST(Page, RefusedAudioIsSaidAndThePlayGoesOnSilentOnTheWallClock) {
+TEST_F(Page, RefusedAudioIsSaidAndThePlayGoesOnSilentOnTheWallClock) {
   const fs::path dir = fresh_folder("web-refused");
   ScriptRun page = run_page(dir, "refused 2");
   ASSERT_EQ(page.exit_code, 0) << page.output;
@@ -199,7 +207,7 @@ TEST(Page, RefusedAudioIsSaidAndThePlayGoesOnSilentOnTheWallClock) {
 // A browser whose audio never starts (the context stays suspended, as when
 // it has no device or holds the sound back): after 4 s the page says so and
 // the wall clock runs the machine; the line goes with the run.
-TEST(Page, AudioThatNeverStartsIsSaidAndThePlayGoesOnSilent) {
+TEST_F(Page, AudioThatNeverStartsIsSaidAndThePlayGoesOnSilent) {
   const fs::path dir = fresh_folder("web-stalled");
   ScriptRun page = run_page(dir, "stalled 2");
   ASSERT_EQ(page.exit_code, 0) << page.output;
@@ -214,7 +222,7 @@ TEST(Page, AudioThatNeverStartsIsSaidAndThePlayGoesOnSilent) {
 
 // Opened as a file, chromium cannot fetch demo.wasm: the page says to serve
 // it (Firefox runs it from a file: README).
-TEST(Page, OpenedAsAFileInChromiumSaysToServeIt) {
+TEST_F(Page, OpenedAsAFileInChromiumSaysToServeIt) {
   const fs::path dir = fresh_folder("web-file");
   ScriptRun page = run_page(dir, "file");
   ASSERT_EQ(page.exit_code, 0) << page.output;
@@ -226,7 +234,7 @@ TEST(Page, OpenedAsAFileInChromiumSaysToServeIt) {
 
 // A refused full screen (as Firefox refuses it without a window manager or
 // when headless): one line, and the running picture stays uncovered.
-TEST(Page, RefusedFullScreenIsOneLineOverThePictureThatGoesOn) {
+TEST_F(Page, RefusedFullScreenIsOneLineOverThePictureThatGoesOn) {
   const fs::path dir = fresh_folder("web-fullscreen");
   ScriptRun page = run_page(dir, "fullscreen");
   ASSERT_EQ(page.exit_code, 0) << page.output;
@@ -256,6 +264,7 @@ TEST_P(PageOnAScreen, KeepsEveryControlInsideCentredAndStill) {
   const Screen screen = GetParam();
   const bool firefox = std::string(screen.browser) == "Firefox";
   if (firefox) skip_without_firefox();
+  if (!firefox) SKIP_IF_LACKING(test::lacks_program(CHROMIUM_PROGRAM));
   const fs::path dir = fresh_folder("web-layout-" + std::string(screen.browser) + std::to_string(screen.width));
   const std::string scenario = "layout " + std::to_string(screen.width) + " " + std::to_string(screen.height);
   ScriptRun page = firefox ? run_firefox(dir, scenario) : run_page(dir, scenario);
@@ -312,7 +321,7 @@ TEST(Firefox, RefusedFullScreenIsOneLineOverThePictureThatGoesOn) {
   EXPECT_EQ(number(page, "exit_code"), 0);
 }
 
-TEST(Page, AStarvedWorkletCountsUnderruns) {
+TEST_F(Page, AStarvedWorkletCountsUnderruns) {
   const fs::path dir = fresh_folder("web-starve");
   const ScriptRun page = run_page(dir, "starve 2");
   ASSERT_EQ(page.exit_code, 0) << page.output;
@@ -349,7 +358,10 @@ struct InspectorWidth {
 };
 void PrintTo(const InspectorWidth& c, std::ostream* os) { *os << c.name; }
 
-class PageInspector : public ::testing::TestWithParam<InspectorWidth> {};
+class PageInspector : public ::testing::TestWithParam<InspectorWidth> {
+ protected:
+  void SetUp() override { SKIP_IF_LACKING(test::lacks_program(CHROMIUM_PROGRAM)); }
+};
 
 // F2 opens the panels; they show the rows around the playing one and the
 // sounding voices; a pause holds the machine and the steps move it by a row
