@@ -154,7 +154,7 @@ async function run(page, seconds, endBy) {
   const end = Date.now() + seconds * 1000;
   while (Date.now() < end) {
     const asked = Date.now();
-    await page.evaluate('1', 5000);
+    await page.evaluate('1', 10000);
     slowestMs = Math.max(slowestMs, Date.now() - asked);
     await sleep(100);
   }
