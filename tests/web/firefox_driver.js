@@ -187,7 +187,6 @@ async function starts(page, count, seconds) {
   console.log('most_underruns=' + worst('underruns', Math.max));
   console.log('errors=' + runs.filter((r) => r.error).map((r) => r.error).join(' | '));
   console.log('title=' + await page.evaluate('document.title'));
-  console.log('outputLatencyMs=' + (1000 * await page.evaluate('window.demo.outputLatency')).toFixed(1));
 }
 
 // The X screen before the start, while it plays and after the end, as

@@ -280,9 +280,9 @@ INSTANTIATE_TEST_SUITE_P(Phones, PageOnAScreen,
 
 // Firefox with a sound device: twenty starts, each played a second and ended
 // by Esc (the last by the stop button). Reading the context's outputLatency
-// at every worklet report once deadlocked Firefox's page thread with its
-// audio threads (the tab froze for good, in about one of three such runs); a
-// page that gives no answer for 10 s, or is slow to answer, fails here.
+// deadlocks Firefox's page thread with its audio threads (the tab froze for
+// good, mostly at the first start); a page that gives no answer for 10 s, or
+// is slow to answer, fails here.
 TEST(Firefox, StartsPlaysAndEndsTwentyTimesWithoutAFreeze) {
   skip_without_firefox();
   const fs::path dir = fresh_folder("web-firefox");
