@@ -243,14 +243,20 @@
   }
 
   // The sound's delay (the worklet's queue and the browser's own latency)
-  // and the underrun count, once a second. outputLatency is read only here:
-  // read at every worklet report (240 a second) it froze Firefox's tab, its
-  // audio threads blocked.
+  // and the underrun count, once a second. outputLatency is read only here,
+  // and not in Firefox: there the getter waits for its audio threads, which
+  // can wait for the page's thread, and the tab freezes for good. Measured
+  // with a PulseAudio null sink: read at every report, about one run in three
+  // froze; once a second on a loaded machine, 7 of 32 (each at the first start
+  // in a fresh Firefox); never read, none of 30. Its delay shown there is the
+  // part the page knows, "at least".
+  const asksOutputLatency = !/\bFirefox\//.test(navigator.userAgent);
   setInterval(() => {
     if (demo.state !== 'running' || !audio || !audio.node || !audio.heard) return;
-    demo.outputLatency = audio.context.outputLatency || 0;
+    if (asksOutputLatency) demo.outputLatency = audio.context.outputLatency || 0;
     const delayMs = (demo.queued / demo.rate + demo.baseLatency + demo.outputLatency) * 1000;
-    soundLine.textContent = 'sound delay ' + delayMs.toFixed(0) + ' ms · underruns ' + demo.underruns;
+    soundLine.textContent = 'sound delay ' + (asksOutputLatency ? '' : 'at least ') + delayMs.toFixed(0) +
+                            ' ms · underruns ' + demo.underruns;
   }, 1000);
 
   // The inspector's pause: the worklet holds instead of running dry.

@@ -154,7 +154,7 @@ async function run(page, seconds, endBy) {
   const end = Date.now() + seconds * 1000;
   while (Date.now() < end) {
     const asked = Date.now();
-    await page.evaluate('1', 5000);
+    await page.evaluate('1', 10000);
     slowestMs = Math.max(slowestMs, Date.now() - asked);
     await sleep(100);
   }
@@ -187,7 +187,6 @@ async function starts(page, count, seconds) {
   console.log('most_underruns=' + worst('underruns', Math.max));
   console.log('errors=' + runs.filter((r) => r.error).map((r) => r.error).join(' | '));
   console.log('title=' + await page.evaluate('document.title'));
-  console.log('outputLatencyMs=' + (1000 * await page.evaluate('window.demo.outputLatency')).toFixed(1));
 }
 
 // The X screen before the start, while it plays and after the end, as

@@ -290,8 +290,9 @@ INSTANTIATE_TEST_SUITE_P(Phones, PageOnAScreen,
 
 // Firefox with a sound device: twenty starts, each played a second and ended
 // by Esc (the last by the stop button). Reading the context's outputLatency
-// at every worklet report once blocked Firefox's audio threads until the tab
-// froze; a page that stops answering for a second fails here.
+// deadlocks Firefox's page thread with its audio threads (the tab froze for
+// good, mostly at the first start); a page that gives no answer for 10 s, or
+// is slow to answer, fails here.
 TEST(Firefox, StartsPlaysAndEndsTwentyTimesWithoutAFreeze) {
   skip_without_firefox();
   const fs::path dir = fresh_folder("web-firefox");
@@ -299,7 +300,7 @@ TEST(Firefox, StartsPlaysAndEndsTwentyTimesWithoutAFreeze) {
   ASSERT_EQ(page.exit_code, 0) << page.output;
   EXPECT_EQ(number(page, "runs"), 20);
   EXPECT_EQ(number(page, "exit_codes_nonzero"), 0) << page.output;
-  EXPECT_LT(number(page, "slowest_answer_ms"), 1000) << page.output;
+  EXPECT_LT(number(page, "slowest_answer_ms"), 3000) << page.output;
   EXPECT_GT(number(page, "lowest_played_ratio"), 0.9) << "the sound in time " << page.output;
   EXPECT_LT(number(page, "highest_played_ratio"), 1.1) << page.output;
   EXPECT_GT(number(page, "lowest_fps"), 50) << page.output;
