@@ -196,7 +196,18 @@ TEST_P(VideoStoppedBySignal, FinishesEveryFile) {
   const fs::path dir = test::fresh_folder(std::string("video-signal-") + GetParam().name);
   const fs::path out = dir / "out";
   Started s = start_demo({"--capture", out.string(), "--seconds", "30", "--video", (out / "v.mp4").string()}, {}, true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The signal once half a second of frames is written (a frame appears
+  // under its name once it is whole), however busy the machine is.
+  const auto frames_written = [&] {
+    std::error_code ec;
+    size_t n = 0;
+    for (fs::directory_iterator it(out / "frames", ec), end; !ec && it != end; it.increment(ec))
+      n += it->path().extension() == ".png";
+    return n;
+  };
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (frames_written() < 35 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   kill(GetParam().whole_group ? -s.pid : s.pid, GetParam().signal);
   EXPECT_EQ(wait_exit(s.pid), GetParam().exit_code) << text_of(s.stderr_path);
   const test::Wav wav = test::read_wav(out / "audio.wav");
