@@ -3,8 +3,10 @@
 // all ones and ignores writes.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "pc/port_device.h"
 
@@ -37,11 +39,18 @@ class PortClock {
 
 class Bus {
  public:
-  Bus() : devices_(0x10000, nullptr) {}
+  Bus() : devices_(new PortDevice*[port_count]()) {}
   // Decode ports first..last (inclusive) by `device` (null unmaps them). A
   // later map over the same ports replaces the earlier one.
   void map(uint16_t first, uint16_t last, PortDevice* device);
   PortDevice* device_at(uint16_t port) const { return devices_[port]; }
+  // No port decoded and nobody watching, as a new bus; the table's storage
+  // stays.
+  void clear() {
+    std::fill_n(devices_.get(), port_count, nullptr);
+    observer_ = nullptr;
+    clock_ = nullptr;
+  }
   void set_observer(PortObserver* observer) { observer_ = observer; }
   // Caught up before every access that an observer sees, so that what the
   // observer may look at (the output so far) stands as it was at the access.
@@ -53,7 +62,9 @@ class Bus {
   void out16(uint16_t port, uint16_t value);
 
  private:
-  std::vector<PortDevice*> devices_;  // one per port; on the heap, the table is 512 KiB
+  static constexpr size_t port_count = 0x10000;
+  // One per port, indexed by any uint16_t; on the heap, the table is 512 KiB.
+  std::unique_ptr<PortDevice*[]> devices_;
   PortObserver* observer_ = nullptr;
   PortClock* clock_ = nullptr;
 

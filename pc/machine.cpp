@@ -1,6 +1,8 @@
 #include "pc/machine.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace pc {
 
@@ -10,7 +12,45 @@ constexpr size_t render_batch_frames = 2048;
 constexpr size_t sink_room_batch_frames = 65536;
 }
 
-Machine::Machine() : scratch_(render_batch_frames * 2) {
+Machine::Machine() : scratch_(render_batch_frames * 2) { wire(); }
+
+namespace {
+// A member at its initial state again: destroyed and made anew in place.
+template <typename T, typename... Args>
+void renew(T& member, Args&&... args) {
+  std::destroy_at(&member);
+  std::construct_at(&member, std::forward<Args>(args)...);
+}
+}  // namespace
+
+void Machine::power_on() {
+  // The clock first: the timer reads it, and everything starts at time 0.
+  now_ = 0;
+  next_frame_ = 0;
+  sound_due_ = 0;
+  timer_interrupts_ = 0;
+  sound_frames_ = 0;
+  foreground_if_ = true;
+  handler_if_ = false;
+  handler_depth_ = 0;
+  sound_base_ = 0;
+  sound_ = nullptr;
+  sink_ = nullptr;
+  memory_.clear();
+  bus_.clear();
+  renew(pit_, now_);
+  renew(pic_);
+  renew(vga_, memory_);
+  renew(dos_, memory_);
+  renew(bios_, memory_);
+  renew(handlers_);
+  gf1_.power_on();
+  renew(sound_clock_, *this);
+  renew(sound_slot_, sound_clock_);
+  wire();
+}
+
+void Machine::wire() {
   bus_.set_clock(&sound_clock_);
   bus_.map(0x40, 0x43, &pit_);
   bus_.map(0x20, 0x21, &pic_);

@@ -47,6 +47,12 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
+  // Off and on again: memory, every device, the card in its slot and the
+  // clock as a new Machine has them, in the storage this one already has (a
+  // new machine costs 2.6 MiB of fresh pages). No observer, sink or handler
+  // stays attached; the lock keeps its setting. Only while nobody holds it.
+  void power_on();
+
   Memory& memory() { return memory_; }
   Bus& bus() { return bus_; }
   Pit& pit() { return pit_; }
@@ -114,6 +120,8 @@ class Machine {
     Machine& machine;
   };
   void bios_timer_interrupt();
+  // What the constructor and power_on() do to devices at their power-on state.
+  void wire();
 
   Memory memory_;
   Bus bus_;
