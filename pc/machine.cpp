@@ -34,6 +34,7 @@ void Machine::power_on() {
   handler_if_ = false;
   handler_depth_ = 0;
   sound_base_ = 0;
+  sound_card_ = nullptr;
   sound_ = nullptr;
   sink_ = nullptr;
   memory_.clear();
@@ -46,7 +47,6 @@ void Machine::power_on() {
   renew(handlers_);
   gf1_.power_on();
   renew(sound_clock_, *this);
-  renew(sound_slot_, sound_clock_);
   wire();
 }
 
@@ -66,17 +66,15 @@ void Machine::wire() {
 void Machine::attach_sound_card(uint16_t base_port, PortDevice* ports, SoundDevice* output) {
   std::lock_guard guard(lock_);
   render_due();  // the frames of the card that leaves
-  if (sound_slot_.card() && base_port != sound_base_) {
+  if (sound_card_ && base_port != sound_base_) {
     // A card that leaves another window stays on the bus there, unheard.
-    bus_.map(sound_base_, static_cast<uint16_t>(sound_base_ + 0x00F), sound_slot_.card());
-    bus_.map(static_cast<uint16_t>(sound_base_ + 0x100), static_cast<uint16_t>(sound_base_ + 0x10F),
-             sound_slot_.card());
+    bus_.map(sound_base_, static_cast<uint16_t>(sound_base_ + 0x00F), sound_card_);
+    bus_.map(static_cast<uint16_t>(sound_base_ + 0x100), static_cast<uint16_t>(sound_base_ + 0x10F), sound_card_);
   }
   sound_base_ = base_port;
-  sound_slot_.plug(ports);
-  PortDevice* const decoder = ports ? &sound_slot_ : nullptr;
-  bus_.map(base_port, static_cast<uint16_t>(base_port + 0x00F), decoder);
-  bus_.map(static_cast<uint16_t>(base_port + 0x100), static_cast<uint16_t>(base_port + 0x10F), decoder);
+  sound_card_ = ports;
+  bus_.map(base_port, static_cast<uint16_t>(base_port + 0x00F), ports, true);
+  bus_.map(static_cast<uint16_t>(base_port + 0x100), static_cast<uint16_t>(base_port + 0x10F), ports, true);
   sound_ = output;
   next_frame_ = now_ + (sound_ ? sound_->frame_period() : 0);
   set_sound_due(sound_due_);

@@ -19,7 +19,6 @@
 #include "pc/pic.h"
 #include "pc/pit.h"
 #include "pc/sound_device.h"
-#include "pc/sound_slot.h"
 #include "pc/vga.h"
 
 namespace pc {
@@ -112,7 +111,7 @@ class Machine {
   void render_due() { render_until(sound_due_); }
   void set_sound_due(Time due);
 
-  // Brings the card's output up to the present for the slot and the bus.
+  // Brings the card's output up to the present for the bus.
   struct SoundClock : PortClock {
     explicit SoundClock(Machine& m) : machine(m) {}
     void owe(bool owing) { owing_ = owing; }
@@ -134,7 +133,7 @@ class Machine {
   Gf1 gf1_{0x210};
 
   SoundClock sound_clock_{*this};
-  SoundSlot sound_slot_{sound_clock_};
+  PortDevice* sound_card_ = nullptr;  // the ports in the card's window, clocked
   uint16_t sound_base_ = 0;
   SoundDevice* sound_ = nullptr;
   AudioSink* sink_ = nullptr;

@@ -1,5 +1,6 @@
 #include "tests/fuzz/module_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,26 +156,30 @@ class Run {
 
 }  // namespace
 
-uint32_t upload_cost(const uint8_t* data, size_t size) {
+uint32_t load_cost(const uint8_t* data, size_t size) {
   auto byte = [&](size_t at) -> uint32_t { return at < size ? data[at] : 0; };
-  bool has_31_samples = false;
+  const ModSignature* layout = nullptr;
   for (const ModSignature& signature : mod_signatures) {
     bool same = true;
     for (size_t i = 0; i < sizeof signature.tag; ++i)
       same = same && byte(tag_offset + i) == static_cast<uint8_t>(signature.tag[i]);
-    has_31_samples = has_31_samples || same;
+    if (same) layout = &signature;
   }
-  const unsigned samples = has_31_samples ? samples_in_31_sample_layout : samples_in_15_sample_layout;
-  uint32_t uploaded = 0, passed_over = 0;
+  const size_t orders = layout ? order_offset_31_sample_layout : order_offset_15_sample_layout;
+  uint32_t highest = 0;
+  for (size_t i = 0; i < order_table_entries; ++i) highest = std::max(highest, byte(orders + i));
+  uint32_t read = (highest + 1) * pattern_bytes_per_channel * (layout ? layout->channel_count : 4u);
+  uint32_t uploaded = 0;
+  const unsigned samples = layout ? samples_in_31_sample_layout : samples_in_15_sample_layout;
   for (unsigned s = 0; s < samples; ++s) {
     const size_t length = sample_header_offset + s * sample_header_bytes + sample_field::length;
     const uint32_t words = (byte(length) << 8) | byte(length + 1);
     if (words <= longest_sample_words && uploaded + 2 * words < card_dram_bytes)
       uploaded += 2 * words;
     else
-      passed_over += 2 * words;
+      read += 2 * words;
   }
-  return uploaded + passed_over / 4;
+  return uploaded + read / 32;
 }
 
 Outcome check_module_file(const uint8_t* data, size_t size) {

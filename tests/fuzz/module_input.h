@@ -22,16 +22,17 @@ namespace fuzz {
 // plays the same code again (tests/fuzz/README.md has the coverage figures).
 constexpr uint64_t playback_interrupts = 500;
 
-// What an input's samples cost the loader, in bytes uploaded: each
-// uploaded byte is five port accesses (about 0.1 ms a kilobyte in the fuzz
-// build), a byte passed over (a sample too long for the 16-bit length, or
-// past the card's memory) a quarter of that. The image is zero past the
-// input, as the loader reads it. The fuzzers leave inputs that cost more
-// than fuzzed_upload_bytes to the corpus replay, which runs every committed
-// input whole: the card's 1 MiB limit is the regressions' to reach, a
-// sample too long for its length field and the song's 28 KB pass.
-constexpr uint32_t fuzzed_upload_bytes = 32 * 1024;
-uint32_t upload_cost(const uint8_t* data, size_t size);
+// What an input costs the loader, in bytes uploaded: each uploaded sample
+// byte is read and then five port accesses (0.15 to 0.5 ms a kilobyte in
+// the fuzz build, as busy as the machine is), a byte only read (a pattern,
+// a sample too long for the 16-bit length or past the card's memory) about
+// a 32nd of that. The image is zero past the input, as the loader reads it.
+// The fuzzers leave inputs that cost more than fuzzed_load_cost to the
+// corpus replay, which runs every committed input whole: the card's 1 MiB
+// limit is the regressions' to reach; the song's 15 KB of samples, a sample
+// too long for its length field and 256 patterns pass.
+constexpr uint32_t fuzzed_load_cost = 16 * 1024;
+uint32_t load_cost(const uint8_t* data, size_t size);
 
 enum class Outcome {
   too_large,   // more bytes than this build's ModuleImage holds

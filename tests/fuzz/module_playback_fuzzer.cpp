@@ -5,7 +5,7 @@
 #include "tests/fuzz/module_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (fuzz::upload_cost(data, size) > fuzz::fuzzed_upload_bytes) return -1;
+  if (fuzz::load_cost(data, size) > fuzz::fuzzed_load_cost) return -1;
   // An input the image cannot hold is kept out of the corpus.
   return fuzz::play_module_input(data, size) == fuzz::Outcome::too_large ? -1 : 0;
 }
