@@ -7,7 +7,7 @@ set(DEMO_WEB_DIR "" CACHE PATH "A browser build (make web) whose site the web te
 if(DEMO_WEB_DIR)
   find_program(DEMO_NODE node REQUIRED)
   find_program(DEMO_CHROMIUM NAMES chromium chromium-browser REQUIRED)
-  add_executable(web_tests ${CMAKE_CURRENT_LIST_DIR}/web_test.cpp)
+  add_executable(web_tests ${CMAKE_CURRENT_LIST_DIR}/web_test.cpp ${CMAKE_CURRENT_LIST_DIR}/module_inputs_test.cpp)
   target_link_libraries(web_tests PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(web_tests PRIVATE
     DEMO_BINARY="$<TARGET_FILE:demo>"
