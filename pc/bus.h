@@ -27,7 +27,8 @@ class PortObserver {
 class PortClock {
  public:
   virtual ~PortClock() = default;
-  void catch_up() {
+  // On every port access: kept inline even where sanitizers swell it.
+  [[gnu::always_inline]] void catch_up() {
     if (owing_) settle();
   }
 
@@ -74,7 +75,7 @@ class Bus {
   PortObserver* observer_ = nullptr;
   PortClock* clock_ = nullptr;
 
-  void catch_up_before(uint16_t port) {
+  [[gnu::always_inline]] void catch_up_before(uint16_t port) {
     if ((observer_ || clocked_[port]) && clock_) clock_->catch_up();
   }
 };

@@ -53,7 +53,7 @@ void carry(const uint8_t* data, size_t size) {
 // program reaches is a row of cells in its pattern block.
 class WatchedDoor : public host::MachineDoor {
  public:
-  using MachineDoor::MachineDoor;
+  explicit WatchedDoor(pc::Machine& machine) : MachineDoor(machine), bus_(machine.bus()) {}
   void watch_rows(uint32_t first, uint32_t bytes, uint32_t row_bytes) {
     first_ = first;
     end_ = first + bytes;
@@ -61,12 +61,20 @@ class WatchedDoor : public host::MachineDoor {
     watching_ = true;
   }
   void stop_watching() { watching_ = false; }
+  // One thread runs the machine here, as in capture mode, so the door's
+  // ports go to the bus without the machine's lock (a flag check, but four
+  // of these a DRAM byte in the upload).
+  void out8(uint16_t port, uint8_t value) override { bus_.out8(port, value); }
+  void out16(uint16_t port, uint16_t value) override { bus_.out16(port, value); }
+  uint8_t in8(uint16_t port) override { return bus_.in8(port); }
+  uint16_t in16(uint16_t port) override { return bus_.in16(port); }
   uint8_t* linear_pointer(uint32_t linear) override {
     if (watching_ && (linear < first_ || linear + row_bytes_ > end_)) broken("a row read outside the pattern block");
     return MachineDoor::linear_pointer(linear);
   }
 
  private:
+  pc::Bus& bus_;
   bool watching_ = false;
   uint32_t first_ = 0, end_ = 0, row_bytes_ = 0;
 };
