@@ -3,8 +3,10 @@
 // all ones and ignores writes.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "pc/port_device.h"
 
@@ -25,7 +27,8 @@ class PortObserver {
 class PortClock {
  public:
   virtual ~PortClock() = default;
-  void catch_up() {
+  // On every port access: kept inline even where sanitizers swell it.
+  [[gnu::always_inline]] void catch_up() {
     if (owing_) settle();
   }
 
@@ -37,14 +40,22 @@ class PortClock {
 
 class Bus {
  public:
-  Bus() : devices_(0x10000, nullptr) {}
+  Bus() : devices_(new PortDevice*[port_count]()), clocked_(new bool[port_count]()) {}
   // Decode ports first..last (inclusive) by `device` (null unmaps them). A
-  // later map over the same ports replaces the earlier one.
-  void map(uint16_t first, uint16_t last, PortDevice* device);
+  // later map over the same ports replaces the earlier one. A `clocked`
+  // device is one whose state the clock brings up to the present: it is
+  // caught up before every access to these ports (the sound card's, whose
+  // output is made in long runs, so that an access still falls exactly
+  // between the frames where its time puts it).
+  void map(uint16_t first, uint16_t last, PortDevice* device, bool clocked = false);
   PortDevice* device_at(uint16_t port) const { return devices_[port]; }
+  // No port decoded and nobody watching, as a new bus; the table's storage
+  // stays.
+  void clear();
   void set_observer(PortObserver* observer) { observer_ = observer; }
-  // Caught up before every access that an observer sees, so that what the
-  // observer may look at (the output so far) stands as it was at the access.
+  // Caught up before every access to a clocked device and every access that
+  // an observer sees, so that what the observer may look at (the output so
+  // far) stands as it was at the access.
   void set_clock(PortClock* clock) { clock_ = clock; }
 
   uint8_t in8(uint16_t port);
@@ -53,12 +64,19 @@ class Bus {
   void out16(uint16_t port, uint16_t value);
 
  private:
-  std::vector<PortDevice*> devices_;  // one per port; on the heap, the table is 512 KiB
+  static constexpr size_t port_count = 0x10000;
+  // One per port, indexed by any uint16_t; on the heap, the table is 512 KiB.
+  std::unique_ptr<PortDevice*[]> devices_;
+  std::unique_ptr<bool[]> clocked_;
+  // The ports ever mapped lie in first_mapped_..last_mapped_ (none while
+  // first_mapped_ > last_mapped_): what clear() has to clear.
+  uint32_t first_mapped_ = port_count;
+  uint32_t last_mapped_ = 0;
   PortObserver* observer_ = nullptr;
   PortClock* clock_ = nullptr;
 
-  void catch_up_if_observed() {
-    if (observer_ && clock_) clock_->catch_up();
+  [[gnu::always_inline]] void catch_up_before(uint16_t port) {
+    if ((observer_ || clocked_[port]) && clock_) clock_->catch_up();
   }
 };
 

@@ -1,6 +1,8 @@
 #include "pc/machine.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace pc {
 
@@ -10,7 +12,45 @@ constexpr size_t render_batch_frames = 2048;
 constexpr size_t sink_room_batch_frames = 65536;
 }
 
-Machine::Machine() : scratch_(render_batch_frames * 2) {
+Machine::Machine() : scratch_(render_batch_frames * 2) { wire(); }
+
+namespace {
+// A member at its initial state again: destroyed and made anew in place.
+template <typename T, typename... Args>
+void renew(T& member, Args&&... args) {
+  std::destroy_at(&member);
+  std::construct_at(&member, std::forward<Args>(args)...);
+}
+}  // namespace
+
+void Machine::power_on() {
+  // The clock first: the timer reads it, and everything starts at time 0.
+  now_ = 0;
+  next_frame_ = 0;
+  sound_due_ = 0;
+  timer_interrupts_ = 0;
+  sound_frames_ = 0;
+  foreground_if_ = true;
+  handler_if_ = false;
+  handler_depth_ = 0;
+  sound_base_ = 0;
+  sound_card_ = nullptr;
+  sound_ = nullptr;
+  sink_ = nullptr;
+  memory_.clear();
+  bus_.clear();
+  renew(pit_, now_);
+  renew(pic_);
+  renew(vga_, memory_);
+  renew(dos_, memory_);
+  renew(bios_, memory_);
+  renew(handlers_);
+  gf1_.power_on();
+  renew(sound_clock_, *this);
+  wire();
+}
+
+void Machine::wire() {
   bus_.set_clock(&sound_clock_);
   bus_.map(0x40, 0x43, &pit_);
   bus_.map(0x20, 0x21, &pic_);
@@ -26,17 +66,15 @@ Machine::Machine() : scratch_(render_batch_frames * 2) {
 void Machine::attach_sound_card(uint16_t base_port, PortDevice* ports, SoundDevice* output) {
   std::lock_guard guard(lock_);
   render_due();  // the frames of the card that leaves
-  if (sound_slot_.card() && base_port != sound_base_) {
+  if (sound_card_ && base_port != sound_base_) {
     // A card that leaves another window stays on the bus there, unheard.
-    bus_.map(sound_base_, static_cast<uint16_t>(sound_base_ + 0x00F), sound_slot_.card());
-    bus_.map(static_cast<uint16_t>(sound_base_ + 0x100), static_cast<uint16_t>(sound_base_ + 0x10F),
-             sound_slot_.card());
+    bus_.map(sound_base_, static_cast<uint16_t>(sound_base_ + 0x00F), sound_card_);
+    bus_.map(static_cast<uint16_t>(sound_base_ + 0x100), static_cast<uint16_t>(sound_base_ + 0x10F), sound_card_);
   }
   sound_base_ = base_port;
-  sound_slot_.plug(ports);
-  PortDevice* const decoder = ports ? &sound_slot_ : nullptr;
-  bus_.map(base_port, static_cast<uint16_t>(base_port + 0x00F), decoder);
-  bus_.map(static_cast<uint16_t>(base_port + 0x100), static_cast<uint16_t>(base_port + 0x10F), decoder);
+  sound_card_ = ports;
+  bus_.map(base_port, static_cast<uint16_t>(base_port + 0x00F), ports, true);
+  bus_.map(static_cast<uint16_t>(base_port + 0x100), static_cast<uint16_t>(base_port + 0x10F), ports, true);
   sound_ = output;
   next_frame_ = now_ + (sound_ ? sound_->frame_period() : 0);
   set_sound_due(sound_due_);

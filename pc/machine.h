@@ -19,7 +19,6 @@
 #include "pc/pic.h"
 #include "pc/pit.h"
 #include "pc/sound_device.h"
-#include "pc/sound_slot.h"
 #include "pc/vga.h"
 
 namespace pc {
@@ -46,6 +45,12 @@ class Machine {
   Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
+
+  // Off and on again: memory, every device, the card in its slot and the
+  // clock as a new Machine has them, in the storage this one already has (a
+  // new machine costs 2.6 MiB of fresh pages). No observer, sink or handler
+  // stays attached; the lock keeps its setting. Only while nobody holds it.
+  void power_on();
 
   Memory& memory() { return memory_; }
   Bus& bus() { return bus_; }
@@ -108,7 +113,7 @@ class Machine {
   void render_due() { render_until(sound_due_); }
   void set_sound_due(Time due);
 
-  // Brings the card's output up to the present for the slot and the bus.
+  // Brings the card's output up to the present for the bus.
   struct SoundClock : PortClock {
     explicit SoundClock(Machine& m) : machine(m) {}
     void owe(bool owing) { owing_ = owing; }
@@ -116,6 +121,8 @@ class Machine {
     Machine& machine;
   };
   void bios_timer_interrupt();
+  // What the constructor and power_on() do to devices at their power-on state.
+  void wire();
 
   Memory memory_;
   Bus bus_;
@@ -128,7 +135,7 @@ class Machine {
   Gf1 gf1_{0x210};
 
   SoundClock sound_clock_{*this};
-  SoundSlot sound_slot_{sound_clock_};
+  PortDevice* sound_card_ = nullptr;  // the ports in the card's window, clocked
   uint16_t sound_base_ = 0;
   SoundDevice* sound_ = nullptr;
   AudioSink* sink_ = nullptr;

@@ -3,6 +3,7 @@
 // address the program forms falls outside the array.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,8 @@ constexpr uint32_t vga_graphics_linear = 0xA0000;
 class Memory {
  public:
   Memory() : bytes_(memory_bytes + high_memory_area_bytes, 0) {}
+  // All zero again, as at power-on, in the same storage.
+  void clear() { std::fill(bytes_.begin(), bytes_.end(), uint8_t{0}); }
   uint8_t* at(uint32_t linear) { return bytes_.data() + (linear % (memory_bytes + high_memory_area_bytes)); }
   const uint8_t* at(uint32_t linear) const {
     return bytes_.data() + (linear % (memory_bytes + high_memory_area_bytes));

@@ -57,6 +57,15 @@ int16_t saturate(int32_t value) {
 // for the mixing kernels' whole 16-byte loads.
 Gf1::Gf1(uint16_t base_port) : base_(base_port), dram_(gf1_dram_bytes + gf1_dram_tail_bytes, 0) {}
 
+Gf1::Gf1(uint16_t base_port, std::vector<uint8_t>&& cleared_dram) : base_(base_port), dram_(std::move(cleared_dram)) {}
+
+void Gf1::power_on() {
+  std::vector<uint8_t> dram = std::move(dram_);
+  std::fill(dram.begin(), dram.begin() + dram_written_end_, uint8_t{0});
+  dram[gf1_dram_bytes] = 0;  // the copy of byte 0
+  *this = Gf1(base_, std::move(dram));
+}
+
 int Gf1::active_voices() const {
   return std::max((active_voices_ & active_voices_mask) + 1, gf1_min_active_voices);
 }
@@ -98,6 +107,7 @@ void Gf1::out8(uint16_t port, uint8_t value) {
       if (!running()) break;
       dram_[dram_address_] = value;
       if (dram_address_ == 0) dram_[gf1_dram_bytes] = value;
+      dram_written_end_ = std::max(dram_written_end_, dram_address_ + 1);
       ++dram_writes_;
       at_rest_known_ = false;
       break;

@@ -32,6 +32,9 @@ constexpr int gf1_min_active_voices = 14;
 class Gf1 : public PortDevice, public SoundDevice {
  public:
   explicit Gf1(uint16_t base_port = gf1_default_base_port);
+  // Off and on again: every register and voice at its power-on state, DRAM
+  // all zero, in the same 1 MiB of storage.
+  void power_on();
 
   // Ports base+0x000..0x00F and base+0x100..0x10F, by absolute port number.
   uint8_t in8(uint16_t port) override;
@@ -62,6 +65,8 @@ class Gf1 : public PortDevice, public SoundDevice {
   uint16_t read_global(uint8_t reg) const;
   void render_chunk(int16_t* interleaved, size_t frames);
   void find_voices_at_rest();
+  // The power-on state around DRAM storage that is already all zero.
+  Gf1(uint16_t base_port, std::vector<uint8_t>&& cleared_dram);
 
   static constexpr size_t chunk_frames = gf1_max_run_frames;
 
@@ -83,6 +88,7 @@ class Gf1 : public PortDevice, public SoundDevice {
   uint8_t joystick_trim_ = 0;
   uint32_t dram_address_ = 0;     // registers 0x43/0x44
   uint64_t dram_writes_ = 0;
+  uint32_t dram_written_end_ = 0;  // one past the highest address written: power_on clears below it
 
   // Kept between frames until a voice register or DRAM is written or a voice
   // comes to rest: the active voices that move or ramp, and the sum of what

@@ -1,10 +1,11 @@
-# The module fuzzer. Its entry (module_input.cpp) runs one input as the carried
-# module: loading, then playback on the emulated card. Every build replays the
-# committed inputs through it (fuzz_tests, label "fuzz"); a clang build
-# configured with DEMO_FUZZER=ON adds the libFuzzer program module_fuzzer.
-# scripts/fuzz configures that build (65,535-byte image, ASan and UBSan) and
-# runs it.
-option(DEMO_FUZZER "Build the libFuzzer target (clang only)" OFF)
+# The fuzz targets: module_file_fuzzer (the host's module-file checks on raw
+# bytes), module_loader_fuzzer (start-up's loading and sample upload) and
+# module_playback_fuzzer (start-up, playback and timer_stop). Their entries
+# (module_input.cpp) are what every build replays the committed inputs
+# through (fuzz_tests, label "fuzz"); a clang build configured with
+# DEMO_FUZZER=ON adds the libFuzzer programs. scripts/fuzz configures that
+# build (65,535-byte image, ASan and UBSan) and runs them.
+option(DEMO_FUZZER "Build the libFuzzer targets (clang only)" OFF)
 
 set(fuzz_dir "${CMAKE_CURRENT_LIST_DIR}")
 
@@ -24,14 +25,22 @@ if(DEMO_FUZZER)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "DEMO_FUZZER needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  add_executable(module_fuzzer "${fuzz_dir}/module_fuzzer.cpp")
-  target_link_libraries(module_fuzzer PRIVATE fuzz_module_input)
-  target_compile_options(module_fuzzer PRIVATE -fsanitize=fuzzer)
-  target_link_options(module_fuzzer PRIVATE -fsanitize=fuzzer)
-  # The machine's mixing loops and the door would spend most of each run in
-  # comparison tracing; they keep their edge coverage and their sanitizers,
-  # and the system's rooms get all of it.
-  target_compile_options(demo_pc PRIVATE -fno-sanitize-coverage=trace-cmp)
-  target_compile_options(demo_gf1 PRIVATE -fno-sanitize-coverage=trace-cmp)
-  target_compile_options(demo_host_shared PRIVATE -fno-sanitize-coverage=trace-cmp)
+  foreach(what module_file module_loader module_playback)
+    add_executable(${what}_fuzzer "${fuzz_dir}/${what}_fuzzer.cpp")
+    target_link_libraries(${what}_fuzzer PRIVATE fuzz_module_input)
+    target_compile_options(${what}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${what}_fuzzer PRIVATE -fsanitize=fuzzer)
+  endforeach()
+  # The machine, the door and the harness would spend most of each run in
+  # comparison and indirect-call tracing (every port access passes through
+  # all three); they keep their edge coverage and their sanitizers, and the
+  # system's rooms and the host's module-file checks get all of it.
+  # UBSan's object-size check keeps clang 14 from inlining even the
+  # one-line accessors there; AddressSanitizer sees every access outside
+  # an object anyway.
+  set(machine_side_options -fno-sanitize-coverage=trace-cmp,indirect-calls -fno-sanitize=object-size)
+  foreach(machine_side demo_pc demo_gf1 demo_platform_emulated demo_host_shared demo_host_window demo_host_capture
+                       test_support fuzz_module_input)
+    target_compile_options(${machine_side} PRIVATE ${machine_side_options})
+  endforeach()
 endif()

@@ -22,7 +22,7 @@ if(DEMO_WEB_DIR)
       string(APPEND firefox_missing " ${need}")
     endif()
   endforeach()
-  add_executable(web_tests ${CMAKE_CURRENT_LIST_DIR}/web_test.cpp)
+  add_executable(web_tests ${CMAKE_CURRENT_LIST_DIR}/web_test.cpp ${CMAKE_CURRENT_LIST_DIR}/module_inputs_test.cpp)
   target_link_libraries(web_tests PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(web_tests PRIVATE
     DEMO_BINARY="$<TARGET_FILE:gf1torus>"
