@@ -163,7 +163,7 @@ void WindowInspector::print_figures() const {
   if (!run_.intervals) return;
   const double wall_s = ms_between(run_start_, Clock::now()) / 1000;
   std::fprintf(stderr,
-               "demo: window: frame loop %.1f a second; %llu frames presented, every %.2f ms on average, longest "
+               "gf1torus: window: frame loop %.1f a second; %llu frames presented, every %.2f ms on average, longest "
                "%.2f ms; panels drawn %llu times, %.3f ms on average, longest %.3f ms\n",
                static_cast<double>(checks_) / wall_s, static_cast<unsigned long long>(run_.intervals + 1),
                run_.interval_sum_ms / run_.intervals,
@@ -174,7 +174,7 @@ void WindowInspector::print_figures() const {
     // callbacks held back on top of it.
     const int frames = audio_.device_buffer_frames() + audio_.max_held_frames();
     std::fprintf(stderr,
-                 "demo: window: sound: device buffer %d frames at %d Hz, held at most %d more: %.1f ms; longest "
+                 "gf1torus: window: sound: device buffer %d frames at %d Hz, held at most %d more: %.1f ms; longest "
                  "callback %.3f ms\n",
                  audio_.device_buffer_frames(), audio_.device_rate(), audio_.max_held_frames(),
                  frames * 1000.0 / audio_.device_rate(), static_cast<double>(audio_.max_callback_ns()) / 1e6);
