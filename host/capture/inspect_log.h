@@ -3,29 +3,24 @@
 // and given its name when the capture has succeeded.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "host/shared/machine_snapshot.h"
+#include "host/shared/partial_file.h"
 
 namespace host {
 
 class InspectLog {
  public:
-  explicit InspectLog(std::string path);
-  ~InspectLog();
-  InspectLog(const InspectLog&) = delete;
-  InspectLog& operator=(const InspectLog&) = delete;
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
+  explicit InspectLog(std::string path) : file_(std::move(path)) {}
+  bool ok() const { return file_.ok(); }
+  const std::string& error() const { return file_.error(); }
   void write(const MachineSnapshot& snapshot);
-  bool finish();
+  bool finish() { return file_.finish(); }
 
  private:
-  std::string path_, partial_;
-  FILE* file_ = nullptr;
+  PartialFile file_;
   std::string line_;
-  std::string error_;
 };
 
 }  // namespace host

@@ -1,8 +1,7 @@
 #include "host/shared/port_trace.h"
 
-#include <cerrno>
 #include <cinttypes>
-#include <cstring>
+#include <cstdio>
 
 namespace host {
 
@@ -18,36 +17,10 @@ std::string port_trace_line(uint64_t interrupts, pc::PortDirection direction, in
   return line;
 }
 
-PortTrace::PortTrace(const pc::Machine& machine, std::string path)
-    : machine_(machine), path_(std::move(path)), partial_(path_ + ".partial") {
-  file_ = std::fopen(partial_.c_str(), "wb");
-  if (!file_) {
-    error_ = std::strerror(errno);
-    return;
-  }
-  std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
-}
-
-PortTrace::~PortTrace() {
-  if (file_) {
-    std::fclose(file_);
-    std::remove(partial_.c_str());
-  }
-}
-
 void PortTrace::on_port_access(pc::PortDirection direction, int width, uint16_t port, uint16_t value) {
-  if (!file_ || !error_.empty()) return;
+  if (!file_.ok()) return;
   const std::string line = port_trace_line(machine_.timer_interrupts(), direction, width, port, value);
-  if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF) error_ = std::strerror(errno);
-}
-
-bool PortTrace::finish() {
-  if (!file_) return false;
-  if (std::fclose(file_) != 0 && error_.empty()) error_ = std::strerror(errno);
-  file_ = nullptr;
-  if (error_.empty() && std::rename(partial_.c_str(), path_.c_str()) != 0) error_ = std::strerror(errno);
-  if (!error_.empty()) std::remove(partial_.c_str());
-  return error_.empty();
+  file_.write_line(line.data(), line.size());
 }
 
 }  // namespace host

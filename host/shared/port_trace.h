@@ -2,27 +2,24 @@
 // <irq> counts the timer interrupts delivered so far.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "host/shared/partial_file.h"
 #include "pc/machine.h"
 
 namespace host {
 
 class PortTrace : public pc::PortObserver {
  public:
-  PortTrace(const pc::Machine& machine, std::string path);
-  ~PortTrace() override;
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
+  PortTrace(const pc::Machine& machine, std::string path) : machine_(machine), file_(std::move(path)) {}
+  bool ok() const { return file_.ok(); }
+  const std::string& error() const { return file_.error(); }
   void on_port_access(pc::PortDirection direction, int width, uint16_t port, uint16_t value) override;
-  bool finish();
+  bool finish() { return file_.finish(); }
 
  private:
   const pc::Machine& machine_;
-  std::string path_, partial_;
-  FILE* file_ = nullptr;
-  std::string error_;
+  PartialFile file_;
 };
 
 // One trace line without its newline; shared by the writer and its tests.
