@@ -15,7 +15,8 @@ target_link_libraries(fuzz_module_input PUBLIC test_support)
 add_executable(fuzz_tests "${fuzz_dir}/corpus_replay_test.cpp")
 target_link_libraries(fuzz_tests PRIVATE fuzz_module_input GTest::gtest_main)
 target_compile_definitions(fuzz_tests PRIVATE FUZZ_INPUT_DIR="${fuzz_dir}")
-gtest_discover_tests(fuzz_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS fuzz)
+# Found when the tests run: the folders gain inputs without a rebuild.
+gtest_discover_tests(fuzz_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES LABELS fuzz)
 
 # Writes the seed corpus (run by hand: fuzz_seed_corpus tests/fuzz/corpus).
 add_executable(fuzz_seed_corpus "${fuzz_dir}/make_seed_corpus.cpp")

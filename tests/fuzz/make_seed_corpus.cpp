@@ -96,12 +96,12 @@ const std::vector<CellSpec> sample_switches = {
 // sets speed 4 and tempo 255 (a row every 39 interrupts) and row 4 of every
 // pattern breaks to the next order, so a song of two orders has played all
 // its rows, every effect among them, and come to its end by interrupt 450.
-std::vector<uint8_t> quick(std::vector<uint8_t> file, const test::ModuleSpec& spec) {
-  const size_t pattern_bytes = 256 * spec.channels;
-  const size_t patterns = test::pattern_bytes_of(spec) / pattern_bytes;
+std::vector<uint8_t> quick(std::vector<uint8_t> file, const test::ModuleSpec& module) {
+  const size_t pattern_bytes = 256 * module.channels;
+  const size_t patterns = test::pattern_bytes_of(module) / pattern_bytes;
   for (size_t p = 0; p < patterns; ++p) {
-    const size_t pattern = test::header_bytes_of(spec) + p * pattern_bytes;
-    auto cell = [&](size_t row, size_t channel) { return pattern + (row * spec.channels + channel) * 4; };
+    const size_t pattern = test::header_bytes_of(module) + p * pattern_bytes;
+    auto cell = [&](size_t row, size_t channel) { return pattern + (row * module.channels + channel) * 4; };
     if (cell(4, 0) + 4 > file.size()) break;
     put_cell(file, cell(0, 0), {0, 0, 0xF, 0x04});
     put_cell(file, cell(0, 1), {0, 0, 0xF, 0xFF});
@@ -120,9 +120,9 @@ void write(const fs::path& dir, const std::string& name, const std::vector<uint8
 // A module that plays, and beside it in `corpus` the same at the playback
 // fuzzer's pace (quick_NAME).
 void write_with_quick(const fs::path& dir, const fs::path& corpus, const std::string& name,
-                      const test::ModuleSpec& spec, const std::vector<uint8_t>& bytes) {
+                      const test::ModuleSpec& module, const std::vector<uint8_t>& bytes) {
   write(dir, name, bytes);
-  write(corpus, "quick_" + name, quick(bytes, spec));
+  write(corpus, "quick_" + name, quick(bytes, module));
 }
 
 test::ModuleSpec spec_of(const std::string& tag, uint16_t channels, uint8_t song_length,
@@ -157,7 +157,7 @@ std::vector<uint8_t> one_pattern(const std::vector<CellSpec>& cells, uint8_t son
 
 // `corpus` takes the quick variants of those that play.
 void write_regressions(const fs::path& dir, const fs::path& corpus) {
-  const test::ModuleSpec one_pattern_spec = spec_of("M.K.", 4, 1, {0});
+  const test::ModuleSpec one_pattern_module = spec_of("M.K.", 4, 1, {0});
   // A break to row 65 on the only pattern: the first row read would lie past
   // the pattern block (break rows are held to 63).
   write(dir, "break_row_65_on_the_last_pattern.mod", one_pattern({{1, 428, 0, 0}, {0, 0, 0xD, 0x5F}}));
@@ -166,10 +166,10 @@ void write_regressions(const fs::path& dir, const fs::path& corpus) {
   highest.truncate_to = 1084 + 1024;
   write(dir, "highest_pattern_255.mod", with_cells(highest, {{1, 428, 0, 0}}));
   // A cell period past note_index_table (periods above 856 count as note 0).
-  write_with_quick(dir, corpus, "cell_period_4095.mod", one_pattern_spec, one_pattern({{1, 0x0FFF, 0, 0x37}, {1, 900, 0, 0}}));
+  write_with_quick(dir, corpus, "cell_period_4095.mod", one_pattern_module, one_pattern({{1, 0x0FFF, 0, 0x37}, {1, 900, 0, 0}}));
   // Sample numbers past the SampleTable's 31 entries (such cells change no
   // sample).
-  write_with_quick(dir, corpus, "sample_number_255.mod", one_pattern_spec, one_pattern({{0xFF, 428, 0, 0}, {0x20, 0, 0, 0}}));
+  write_with_quick(dir, corpus, "sample_number_255.mod", one_pattern_module, one_pattern({{0xFF, 428, 0, 0}, {0x20, 0, 0, 0}}));
   // A finetune byte with a high nibble would select a row past period_table.
   test::ModuleSpec finetune = spec_of("M.K.", 4, 1, {0});
   finetune.samples = {{100, 0xFF, 64, 0, 1}, {100, 0x10, 64, 0, 1}};
@@ -191,7 +191,7 @@ void write_regressions(const fs::path& dir, const fs::path& corpus) {
   write(corpus, "quick_song_length_200.mod", with_cells(long_song, jump));
   // A channel's first sample number without a note: no previous sample to
   // measure the position from.
-  write_with_quick(dir, corpus, "switch_without_previous_sample.mod", one_pattern_spec,
+  write_with_quick(dir, corpus, "switch_without_previous_sample.mod", one_pattern_module,
                    one_pattern({{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 9, 0x01}}));
   // Sample offsets and switches onto an empty sample (no last byte).
   test::ModuleSpec empty = spec_of("M.K.", 4, 1, {0});

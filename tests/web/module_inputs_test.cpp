@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int seconds_played = 2;
+constexpr int seconds_played = 5;
 
 std::vector<fs::path> committed_inputs() {
   std::vector<fs::path> inputs;
