@@ -66,9 +66,8 @@ void load_program_image(const std::vector<uint8_t>* module) {
 // a 1,024-byte stack. Every capture's memory layout rests on them.
 platform::ProgramFigures program_figures() {
   constexpr uint32_t image_bytes_besides_module = 18'648;
-  return {image_bytes_besides_module + sizeof module_image.read_pos + sizeof module_image.image_size +
-              module_image.image_size,
-          stack_paragraphs};
+  constexpr auto header_bytes = static_cast<uint32_t>(sizeof module_image.read_pos + sizeof module_image.image_size);
+  return {image_bytes_besides_module + header_bytes + module_image.image_size, stack_paragraphs};
 }
 
 }  // namespace host
