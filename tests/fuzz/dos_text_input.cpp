@@ -17,7 +17,9 @@ namespace {
   std::abort();
 }
 
-// Lines of printable ASCII, each within the columns and ending in CR LF.
+// Lines without control characters (bytes from 80h are code page 437's
+// glyphs, which the screen shows), each within the columns and ending in
+// CR LF.
 void check_lines(const char* text, size_t length) {
   if (length > dos::notice_capacity) broken("a notice longer than its buffer");
   size_t column = 0;
@@ -29,7 +31,7 @@ void check_lines(const char* text, size_t length) {
       ++i;
       continue;
     }
-    if (c < 0x20 || c > 0x7E) broken("a non-printing byte in a notice");
+    if (c < 0x20 || c == 0x7F) broken("a control character in a notice");
     if (++column > static_cast<size_t>(dos::notice_columns)) broken("a notice line over 79 columns");
   }
   if (column != 0) broken("a notice that does not end in CR LF");

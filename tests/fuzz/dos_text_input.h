@@ -3,7 +3,7 @@
 // as the ULTRASND variable's value (up to its first zero), through the same
 // parsing and notices the DOS program runs before the system starts. A
 // broken promise (a port the jumpers do not allow, a word outside the tail,
-// a notice line over 79 columns or with a non-printing byte) aborts.
+// a notice line over 79 columns or with a control character) aborts.
 #pragma once
 
 #include <cstddef>
