@@ -312,12 +312,13 @@ async function module(page, good, bad) {
   console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
 }
 
-async function refused(page, seconds) {
-  await page.until('window.demo.frame > 0', 10000, 'the first frame');
-  const first = await page.evaluate('({ t: performance.now(), played: demo.played, frame: demo.frame })');
+// The page playing on silent, timed by the wall clock: what it made in
+// SECONDS, then Stop and the exit code.
+async function silentPlay(page, seconds) {
+  const state = '({ t: performance.now(), played: demo.played, frame: demo.frame })';
+  const first = await page.evaluate(state);
   await sleep(seconds * 1000);
-  const last = await page.evaluate('({ t: performance.now(), played: demo.played, frame: demo.frame })');
-  console.log('notice=' + await page.evaluate('document.getElementById("notice").textContent'));
+  const last = await page.evaluate(state);
   console.log('wall_seconds=' + ((last.t - first.t) / 1000).toFixed(3));
   console.log('played_frames=' + (last.played - first.played));
   console.log('frames=' + (last.frame - first.frame));
@@ -326,21 +327,19 @@ async function refused(page, seconds) {
   console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
 }
 
+async function refused(page, seconds) {
+  await page.until('window.demo.frame > 0', 10000, 'the first frame');
+  console.log('notice=' + await page.evaluate('document.getElementById("notice").textContent'));
+  await silentPlay(page, seconds);
+}
+
 async function stalled(page, seconds) {
   await page.until('window.demo.frame > 0', 10000, 'the first frame');
   await sleep(2000);
   console.log('notice_at_2s=' + await page.evaluate('document.getElementById("notice").textContent'));
   await page.until('window.demo.notice !== ""', 5000, 'the page to say there is no sound');
-  const first = await page.evaluate('({ t: performance.now(), played: demo.played, frame: demo.frame })');
   console.log('notice=' + await page.evaluate('document.getElementById("notice").textContent'));
-  await sleep(seconds * 1000);
-  const last = await page.evaluate('({ t: performance.now(), played: demo.played, frame: demo.frame })');
-  console.log('wall_seconds=' + ((last.t - first.t) / 1000).toFixed(3));
-  console.log('played_frames=' + (last.played - first.played));
-  console.log('frames=' + (last.frame - first.frame));
-  await click(page, 'stop');
-  await page.until('window.demo.exitCode !== null', 10000, 'the program to exit');
-  console.log('exit_code=' + await page.evaluate('window.demo.exitCode'));
+  await silentPlay(page, seconds);
   console.log('notice_after_exit=' + await page.evaluate('document.getElementById("notice").textContent'));
 }
 
